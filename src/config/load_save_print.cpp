@@ -1,7 +1,7 @@
 #include "load_save_print.h"
 
 #include "entry_reader.h"
-#include "profile_file.h"
+#include "ini_file.h"
 #include "value_text.h"
 
 #include <array>
@@ -75,14 +75,14 @@ bool LoadSavePrint::Save(const std::string& fileName, const ConfigRecord& record
 {
     if (fileName.empty())
         return true;  // nothing asked, nothing failed
-    std::vector<profile::Section> sections;
+    std::vector<ini::Section> sections;
     for (const FileSection& section : fileSections()) {
         std::vector<std::string> entries;
         for (const FileKey& key : section.keys)
             entries.push_back(std::string(key.name) + '=' + key.write(record));
         sections.emplace_back(std::string(section.name), std::move(entries));
     }
-    return profile::WriteSections(fileName, sections);
+    return ini::WriteSections(fileName, sections);
 }
 
 void LoadSavePrint::Load(const std::string& fileName, ConfigRecord& record)
@@ -92,7 +92,7 @@ void LoadSavePrint::Load(const std::string& fileName, ConfigRecord& record)
     std::vector<std::string> names;
     for (const FileSection& section : fileSections())
         names.emplace_back(section.name);
-    const auto entries = profile::ReadSections(fileName, names);
+    const auto entries = ini::ReadSections(fileName, names);
     for (std::size_t i = 0; i < fileSections().size(); ++i)
         for (const std::string& entry : entries[i])
             readEntry(fileSections()[i], entry, record);

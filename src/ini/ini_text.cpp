@@ -1,8 +1,8 @@
-#include "profile_text.h"
+#include "ini_text.h"
 
-#include "profile_lines.h"
+#include "ini_lines.h"
 
-namespace profile {
+namespace ini {
 
 using namespace lines;
 
@@ -29,4 +29,4 @@ std::vector<std::vector<std::string>> ParseSections(std::string_view content,
     return entries;
 }
 
-}  // namespace profile
+}  // namespace ini

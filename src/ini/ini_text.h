@@ -14,7 +14,7 @@
 // (first non-blank ";"), blank lines and lines without "=" are no entries. A section that appears
 // more than once is read as one, its entries in file order. Every other byte (NUL included) is
 // an ordinary character.
-namespace profile {
+namespace ini {
 
 using Section = std::pair<std::string, std::vector<std::string>>;
 
@@ -32,4 +32,4 @@ std::vector<std::vector<std::string>> ParseSections(std::string_view content,
 std::optional<std::string> ReplaceSections(std::string_view content,
                                            const std::vector<Section>& sections);
 
-}  // namespace profile
+}  // namespace ini

@@ -1,5 +1,5 @@
 #include "file_size_limit.h"
-#include "profile_file.h"
+#include "ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +31,9 @@ Entries toEntries(const std::vector<std::string>& entries)
     return result;
 }
 
-std::vector<profile::Section> toSections(const SectionList& list)
+std::vector<ini::Section> toSections(const SectionList& list)
 {
-    std::vector<profile::Section> sections;
+    std::vector<ini::Section> sections;
     for (const auto& [name, entries] : list) {
         std::vector<std::string> texts;
         for (const QByteArray& entry : entries)
@@ -60,7 +60,7 @@ const SectionList errorSection{{"Error", {"Enabled=1", "Memory=0"}}};
 
 }  // namespace
 
-class TestProfileFile : public QObject {
+class TestIniFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,14 +84,14 @@ private:
     QString path;
 };
 
-void TestProfileFile::init()
+void TestIniFile::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     path = dir->filePath("test.qxc");
 }
 
-void TestProfileFile::readSection_data()
+void TestIniFile::readSection_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("section");
@@ -127,24 +127,24 @@ void TestProfileFile::readSection_data()
                                               << QByteArray("ERROR") << both;
 }
 
-void TestProfileFile::readSection()
+void TestIniFile::readSection()
 {
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, section);
     QFETCH(Entries, entries);
     QVERIFY(writeBytes(path, content));
-    QCOMPARE(toEntries(profile::ReadSection(path.toStdString(), section.toStdString())), entries);
+    QCOMPARE(toEntries(ini::ReadSection(path.toStdString(), section.toStdString())), entries);
 }
 
-void TestProfileFile::readMissingOrNoFile()
+void TestIniFile::readMissingOrNoFile()
 {
-    QVERIFY(profile::ReadSection(path.toStdString(), "Error").empty());
-    QVERIFY(profile::ReadSection(dir->path().toStdString(), "Error").empty());
-    const auto both = profile::ReadSections(path.toStdString(), {"Error", "Calibration"});
+    QVERIFY(ini::ReadSection(path.toStdString(), "Error").empty());
+    QVERIFY(ini::ReadSection(dir->path().toStdString(), "Error").empty());
+    const auto both = ini::ReadSections(path.toStdString(), {"Error", "Calibration"});
     QCOMPARE(both.size(), std::size_t(2));
 }
 
-void TestProfileFile::writeSections_data()
+void TestIniFile::writeSections_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("before");
@@ -195,7 +195,7 @@ void TestProfileFile::writeSections_data()
         << QByteArray("[B]\r\n[Second]\r\nb=2\r\n[First]\r\na=1\r\n[Third]\r\nc=3\r\n");
 }
 
-void TestProfileFile::writeSections()
+void TestIniFile::writeSections()
 {
     QFETCH(bool, exists);
     QFETCH(QByteArray, before);
@@ -203,21 +203,21 @@ void TestProfileFile::writeSections()
     QFETCH(QByteArray, after);
     if (exists)
         QVERIFY(writeBytes(path, before));
-    QVERIFY(profile::WriteSections(path.toStdString(), toSections(sections)));
+    QVERIFY(ini::WriteSections(path.toStdString(), toSections(sections)));
     QCOMPARE(readBytes(path), after);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"test.qxc"});
 }
 
-void TestProfileFile::writeReadsBack()
+void TestIniFile::writeReadsBack()
 {
     QVERIFY(writeBytes(path, "[A]\nx=1\n[Error]\nEnabled=0\n[Error]\nMemory=1\n"));
-    QVERIFY(profile::WriteSections(path.toStdString(), toSections(errorSection)));
-    QCOMPARE(toEntries(profile::ReadSection(path.toStdString(), "ERROR")),
+    QVERIFY(ini::WriteSections(path.toStdString(), toSections(errorSection)));
+    QCOMPARE(toEntries(ini::ReadSection(path.toStdString(), "ERROR")),
              (Entries{"Enabled=1", "Memory=0"}));
-    QCOMPARE(toEntries(profile::ReadSection(path.toStdString(), "A")), Entries{"x=1"});
+    QCOMPARE(toEntries(ini::ReadSection(path.toStdString(), "A")), Entries{"x=1"});
 }
 
-void TestProfileFile::refusedWrite_data()
+void TestIniFile::refusedWrite_data()
 {
     QTest::addColumn<SectionList>("sections");
     QTest::newRow("line break in an entry") << SectionList{{"Error", {"Enabled=1\r\n[X]"}}};
@@ -231,16 +231,16 @@ void TestProfileFile::refusedWrite_data()
     QTest::newRow("name twice") << SectionList{{"Error", {"a=1"}}, {"ERROR", {"b=1"}}};
 }
 
-void TestProfileFile::refusedWrite()
+void TestIniFile::refusedWrite()
 {
     QFETCH(SectionList, sections);
     const QByteArray before = "[Error]\r\nEnabled=0\r\n";
     QVERIFY(writeBytes(path, before));
-    QVERIFY(!profile::WriteSections(path.toStdString(), toSections(sections)));
+    QVERIFY(!ini::WriteSections(path.toStdString(), toSections(sections)));
     QCOMPARE(readBytes(path), before);
 }
 
-void TestProfileFile::failedWriteLeavesOldFile_data()
+void TestIniFile::failedWriteLeavesOldFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("directory as path") << "directory";
@@ -250,7 +250,7 @@ void TestProfileFile::failedWriteLeavesOldFile_data()
 
 // Tests run as root, so missing write permission on a folder stops nothing: the failures here
 // are ones that stop root too.
-void TestProfileFile::failedWriteLeavesOldFile()
+void TestIniFile::failedWriteLeavesOldFile()
 {
     QFETCH(QString, kind);
     const QByteArray before = "[Error]\r\nEnabled=0\r\n";
@@ -265,7 +265,7 @@ void TestProfileFile::failedWriteLeavesOldFile()
     } else {
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     }
-    QVERIFY(!profile::WriteSections(target.toStdString(), toSections(errorSection)));
+    QVERIFY(!ini::WriteSections(target.toStdString(), toSections(errorSection)));
     QCOMPARE(readBytes(kept), before);
     QVERIFY(QFileInfo(dir->filePath("folder.qxc")).isDir() || kind != "directory");
     const QStringList files = QDir(dir->path()).entryList(QDir::Files | QDir::Hidden);
@@ -274,7 +274,7 @@ void TestProfileFile::failedWriteLeavesOldFile()
 
 // The disk fills up midway (here: the file size limit, which binds root too): the write
 // fails and the old file stays whole.
-void TestProfileFile::shortWriteLeavesOldFile()
+void TestIniFile::shortWriteLeavesOldFile()
 {
     const QByteArray before = "[Other]\r\nkey=value\r\n";
     QVERIFY(writeBytes(path, before));
@@ -282,7 +282,7 @@ void TestProfileFile::shortWriteLeavesOldFile()
     {
         FileSizeLimit limit(40);
         QVERIFY(limit.isActive());
-        written = profile::WriteSections(path.toStdString(), toSections(errorSection));
+        written = ini::WriteSections(path.toStdString(), toSections(errorSection));
     }
     QVERIFY(!written);
     QCOMPARE(readBytes(path), before);
@@ -290,7 +290,7 @@ void TestProfileFile::shortWriteLeavesOldFile()
 }
 
 // A file of about 30 MB with a line of 1 MB: read and rewritten whole, memory stays bounded.
-void TestProfileFile::largeFile()
+void TestIniFile::largeFile()
 {
     QByteArray content = "[Big]\r\n";
     content += "long=" + QByteArray(1024 * 1024, 'x') + "\r\n";
@@ -301,10 +301,10 @@ void TestProfileFile::largeFile()
     QVERIFY(writeBytes(path, content));
     const long memoryBefore = peakMemoryKiB();
 
-    const auto entries = profile::ReadSections(path.toStdString(), {"Error", "Big"});
+    const auto entries = ini::ReadSections(path.toStdString(), {"Error", "Big"});
     QCOMPARE(toEntries(entries[0]), Entries{"Enabled=0"});
     QCOMPARE(entries[1][0].size(), std::size_t(1024 * 1024 + 5));
-    QVERIFY(profile::WriteSections(path.toStdString(), toSections(errorSection)));
+    QVERIFY(ini::WriteSections(path.toStdString(), toSections(errorSection)));
     const QByteArray after = readBytes(path);
     QCOMPARE(after.size(), content.size() + 10);
     QVERIFY(after.startsWith(content.left(content.size() - 11)));
@@ -314,17 +314,17 @@ void TestProfileFile::largeFile()
 }
 
 // A file beyond the size limit is neither read nor rewritten (a sparse file: no disk needed).
-void TestProfileFile::fileBeyondLimit()
+void TestIniFile::fileBeyondLimit()
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write("[Error]\r\nEnabled=1\r\n") > 0);
-    QVERIFY(file.resize(profile::MaxFileSize + 1));
+    QVERIFY(file.resize(ini::MaxFileSize + 1));
     file.close();
-    QVERIFY(profile::ReadSection(path.toStdString(), "Error").empty());
-    QVERIFY(!profile::WriteSections(path.toStdString(), toSections(errorSection)));
-    QCOMPARE(QFileInfo(path).size(), profile::MaxFileSize + 1);
+    QVERIFY(ini::ReadSection(path.toStdString(), "Error").empty());
+    QVERIFY(!ini::WriteSections(path.toStdString(), toSections(errorSection)));
+    QCOMPARE(QFileInfo(path).size(), ini::MaxFileSize + 1);
 }
 
-QTEST_GUILESS_MAIN(TestProfileFile)
-#include "tst_profilefile.moc"
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

@@ -1,4 +1,4 @@
-#include "profile_file.h"
+#include "ini_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace profile {
+namespace ini {
 namespace {
 
 QString toQString(const std::string& path)
@@ -80,4 +80,4 @@ bool WriteSections(const std::string& path, const std::vector<Section>& sections
     return file.commit();
 }
 
-}  // namespace profile
+}  // namespace ini

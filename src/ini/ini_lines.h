@@ -3,7 +3,7 @@
 #include <string_view>
 
 // Line-level pieces shared by the INI reader and writer.
-namespace profile::lines {
+namespace ini::lines {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
@@ -93,4 +93,4 @@ inline std::string_view withoutByteOrderMark(std::string_view content)
     return content;
 }
 
-}  // namespace profile::lines
+}  // namespace ini::lines

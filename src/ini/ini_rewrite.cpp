@@ -1,7 +1,7 @@
-#include "profile_lines.h"
-#include "profile_text.h"
+#include "ini_lines.h"
+#include "ini_text.h"
 
-namespace profile {
+namespace ini {
 namespace {
 
 using namespace lines;
@@ -170,4 +170,4 @@ std::optional<std::string> ReplaceSections(std::string_view content,
     return rewriter.finish();
 }
 
-}  // namespace profile
+}  // namespace ini

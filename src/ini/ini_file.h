@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profile_text.h"
+#include "ini_text.h"
 
 #include <cstdint>
 #include <string>
@@ -10,9 +10,9 @@
 // INI files a section at a time. Section names match without regard to case; every other
 // section and line of the file is kept; new files get CR LF line ends; each write replaces the
 // file atomically, so a failed write leaves the old file whole. The text rules are those of
-// profile_text.h. Only regular files of at most MaxFileSize bytes are read or rewritten: a larger
+// ini_text.h. Only regular files of at most MaxFileSize bytes are read or rewritten: a larger
 // file reads as empty and is not overwritten, so memory stays bounded.
-namespace profile {
+namespace ini {
 
 constexpr std::int64_t MaxFileSize = 64 * 1024 * 1024;
 
@@ -29,4 +29,4 @@ std::vector<std::vector<std::string>> ReadSections(const std::string& path,
 // large, folder not writable, invalid name or entry); the old file is then unchanged.
 bool WriteSections(const std::string& path, const std::vector<Section>& sections);
 
-}  // namespace profile
+}  // namespace ini
