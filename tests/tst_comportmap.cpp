@@ -1,8 +1,8 @@
 #include "com_port_map.h"
+#include "settings_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +21,8 @@ private slots:
     void presentDevicesInOrder();
     void resolves_data();
     void resolves();
+    void handWrittenPorts_data();
+    void handWrittenPorts();
 
 private:
     QString expand(QString text) const { return text.replace("$DIR", devices->path()); }
@@ -41,7 +43,6 @@ void TestComPortMap::init()
     QVERIFY(QFile::link(devices->filePath("ttyUSB2"), devices->filePath("link")));
     qputenv("QUORIX_DEV_DIR", devices->path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config->path().toLocal8Bit());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config->path());
 }
 
 void TestComPortMap::cleanup()
@@ -95,11 +96,39 @@ void TestComPortMap::resolves()
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         qputenv(QByteArray("QUORIX_COM" + QByteArray::number(it.key())).constData(),
                 expand(it.value()).toLocal8Bit());
-    {
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, "Hallestad", "Morvalo");
-        for (auto it = portsGroup.cbegin(); it != portsGroup.cend(); ++it)
-            store.setValue(QString("Ports/COM%1").arg(it.key()), expand(it.value()));
-    }
+    for (auto it = portsGroup.cbegin(); it != portsGroup.cend(); ++it)
+        QVERIFY(settings::Write("Ports", "COM" + std::to_string(it.key()),
+                                expand(it.value()).toStdString()));
+    QCOMPARE(QString::fromStdString(ResolveComDevice(comNumber)), expand(expected));
+}
+
+void TestComPortMap::handWrittenPorts_data()
+{
+    QTest::addColumn<QByteArray>("settingsFile");
+    QTest::addColumn<int>("comNumber");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("comma in the path") << QByteArray("[Ports]\nCOM4=/dev/by-id/adapter,1\n") << 4
+                                       << "/dev/by-id/adapter,1";
+    QTest::newRow("quotes in the path") << QByteArray("[Ports]\nCOM1=\"/dev/a b\"\n") << 1
+                                        << "\"/dev/a b\"";
+    QTest::newRow("names in other case")
+        << QByteArray("; by hand\r\n[ports]\r\ncom2 = /dev/ttyS7\r\n") << 2 << "/dev/ttyS7";
+    QTest::newRow("empty mapping counts as none") << QByteArray("[Ports]\nCOM1=\n") << 1
+                                                  << "$DIR/ttyUSB0";
+    QTest::newRow("commented mapping counts as none") << QByteArray("[Ports]\n;COM1=/x\n") << 1
+                                                      << "$DIR/ttyUSB0";
+}
+
+void TestComPortMap::handWrittenPorts()
+{
+    QFETCH(QByteArray, settingsFile);
+    QFETCH(int, comNumber);
+    QFETCH(QString, expected);
+    QVERIFY(QDir(config->path()).mkpath("Hallestad"));
+    QFile file(config->filePath("Hallestad/Morvalo.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(settingsFile), settingsFile.size());
+    file.close();
     QCOMPARE(QString::fromStdString(ResolveComDevice(comNumber)), expand(expected));
 }
 

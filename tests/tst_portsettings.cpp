@@ -1,11 +1,24 @@
 #include "port_settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool holdsLine(const QByteArray& text, const QByteArray& line)
+{
+    return text.contains(line + "\r\n") || text.contains(line + "\n");
+}
+
+}  // namespace
 
 // The settings file lives in a fresh temporary folder for every test.
 class TestPortSettings : public QObject {
@@ -18,6 +31,11 @@ private slots:
     void setComNumberStoredOnlyAtDestruction();
     void portsGroupKept();
     void unwritableFolderGivesDefaults();
+    void handWrittenFileKept();
+    void notARegularFile_data();
+    void notARegularFile();
+    void extremeNumbersKept_data();
+    void extremeNumbersKept();
 
 private:
     QString iniPath() const { return dir->filePath("Hallestad/Morvalo.ini"); }
@@ -96,8 +114,8 @@ void TestPortSettings::readsAndRewrites()
         QCOMPARE(settings.mvrActive(), flag);
     }
     const QByteArray written = readIni();
-    QVERIFY2(written.contains("COM=" + QByteArray::number(comNumber) + "\n"), written);
-    QVERIFY2(written.contains("MVRActive=" + flagWritten + "\n"), written);
+    QVERIFY2(holdsLine(written, "COM=" + QByteArray::number(comNumber)), written);
+    QVERIFY2(holdsLine(written, "MVRActive=" + flagWritten), written);
     PortSettings again;
     QCOMPARE(again.GetComNumber(), comNumber);
     QCOMPARE(again.mvrActive(), flag);
@@ -109,7 +127,7 @@ void TestPortSettings::setComNumberStoredOnlyAtDestruction()
     settings->SetComNumber(4);
     QVERIFY(!QFile::exists(iniPath()));
     settings.reset();
-    QVERIFY(readIni().contains("COM=4\n"));
+    QVERIFY(holdsLine(readIni(), "COM=4"));
     QCOMPARE(PortSettings().GetComNumber(), 4);
 }
 
@@ -140,6 +158,82 @@ void TestPortSettings::unwritableFolderGivesDefaults()
     }
     QVERIFY(QFileInfo(dir->filePath("Hallestad")).isFile());
     QCOMPARE(PortSettings().GetComNumber(), 2);
+}
+
+void TestPortSettings::handWrittenFileKept()
+{
+    const QByteArray before = "; written by hand\n"
+                              "[Ports]\n"
+                              "; the adapter on the bench\n"
+                              "COM4=/dev/serial/by-id/adapter,1\n"
+                              "com1 = /dev/ttyUSB0\n"
+                              "\n"
+                              "[general]\n"
+                              "com=3\n"
+                              "; flag below\n"
+                              "mvractive=TRUE\n"
+                              "[Other]\n"
+                              "z=1\n";
+    writeIni(before);
+    {
+        PortSettings settings;
+        QCOMPARE(settings.GetComNumber(), 3);
+        QCOMPARE(settings.mvrActive(), true);
+        settings.SetComNumber(6);
+    }
+    QByteArray after = before;
+    after.replace("com=3\n", "com=6\n");
+    QCOMPARE(readIni(), after);
+}
+
+void TestPortSettings::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to a named pipe") << "link";
+}
+
+void TestPortSettings::notARegularFile()
+{
+    QFETCH(QString, kind);
+    QVERIFY(QDir(dir->path()).mkpath("Hallestad"));
+    const QByteArray fifo = QFile::encodeName(dir->filePath("pipe"));
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(iniPath()));
+    } else if (kind == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+    } else {
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+        QVERIFY(QFile::link(QString::fromLocal8Bit(fifo), iniPath()));
+    }
+    {
+        PortSettings settings;  // must not wait for a writer on the pipe
+        QCOMPARE(settings.GetComNumber(), 2);
+        QCOMPARE(settings.mvrActive(), false);
+        settings.SetComNumber(5);
+    }
+    const QFileInfo info(iniPath());
+    QVERIFY(!info.isFile());
+    QCOMPARE(info.isSymLink(), kind == "link");
+}
+
+void TestPortSettings::extremeNumbersKept_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("lowest") << std::numeric_limits<int>::min();
+    QTest::newRow("highest") << std::numeric_limits<int>::max();
+}
+
+void TestPortSettings::extremeNumbersKept()
+{
+    QFETCH(int, number);
+    writeIni("[General]\nCOM=" + QByteArray::number(number) + "\n");
+    {
+        PortSettings settings;
+        QCOMPARE(settings.GetComNumber(), number);
+    }
+    QCOMPARE(readIni(), "[General]\nCOM=" + QByteArray::number(number) + "\nMVRActive=FALSE\n");
 }
 
 QTEST_GUILESS_MAIN(TestPortSettings)

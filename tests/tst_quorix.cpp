@@ -248,6 +248,9 @@ void TestQuorix::storedPortSelected_data()
     QTest::newRow("COM8") << QByteArray("COM=8") << 7;
     QTest::newRow("zero") << QByteArray("COM=0") << -1;
     QTest::newRow("nine") << QByteArray("COM=9") << -1;
+    QTest::newRow("lowest int") << QByteArray("COM=-2147483648") << -1;
+    QTest::newRow("highest int") << QByteArray("COM=2147483647") << -1;
+    QTest::newRow("key in lower case") << QByteArray("com=3") << 2;
 }
 
 void TestQuorix::storedPortSelected()

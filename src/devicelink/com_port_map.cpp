@@ -1,13 +1,13 @@
 #include "com_port_map.h"
 
 #include "serial_port_impl.h"
+#include "settings_file.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <algorithm>
 #include <set>
@@ -22,14 +22,16 @@ QString devDir()
     return overridden.isEmpty() ? QStringLiteral("/dev") : QString::fromLocal8Bit(overridden);
 }
 
-std::string explicitMapping(int comNumber)
+using SettingsText = std::optional<std::string>;
+
+// A mapping is the text after "=" as written: a comma in a device path is part of it.
+std::string explicitMapping(const SettingsText& settingsText, int comNumber)
 {
-    QByteArray fromEnv = qgetenv(("QUORIX_COM" + std::to_string(comNumber)).c_str());
+    const std::string name = "COM" + std::to_string(comNumber);
+    QByteArray fromEnv = qgetenv(("QUORIX_" + name).c_str());
     if (!fromEnv.isEmpty())
         return fromEnv.toStdString();
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, "Hallestad", "Morvalo");
-    QVariant mapped = store.value(QStringLiteral("Ports/COM%1").arg(comNumber));
-    return mapped.typeId() == QMetaType::QString ? mapped.toString().toStdString() : std::string();
+    return settings::Value(settingsText, "Ports", name).value_or(std::string());
 }
 
 // The path a node finally stands for, so a symlink and its target count as one device.
@@ -85,14 +87,15 @@ std::string ResolveComDevice(int comNumber)
 {
     if (comNumber < 1)
         return {};
-    std::string mapped = explicitMapping(comNumber);
+    const SettingsText settingsText = settings::ReadAll();
+    std::string mapped = explicitMapping(settingsText, comNumber);
     if (!mapped.empty())
         return mapped;
     // COM numbers without a mapping take, in order, the devices no mapping claims.
     std::set<std::string> claimed;
     int unmappedBefore = 0;
     for (int n = 1; n <= std::max(comNumber, HighestMappedCom); ++n) {
-        std::string path = explicitMapping(n);
+        std::string path = explicitMapping(settingsText, n);
         if (!path.empty())
             claimed.insert(canonical(path));
         else if (n < comNumber)

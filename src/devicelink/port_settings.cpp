@@ -1,40 +1,40 @@
 #include "port_settings.h"
 
-#include <QRegularExpression>
-#include <QSettings>
+#include "settings_file.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
 
 namespace {
 
 constexpr int DefaultComNumber = 2;
+constexpr std::string_view Group = "General";
 
 // A "COM" that is not a plain 32-bit integer counts as a value of the wrong type.
-int comNumberFrom(const QVariant& stored)
+int comNumberFrom(const std::optional<std::string>& stored)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?\\d{1,10}$"));
-    if (stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::Int)
+    if (!stored || stored->empty() || stored->front() == '+')
         return DefaultComNumber;
-    QString text = stored.toString();
-    bool ok = false;
-    int number = text.toInt(&ok);
-    return ok && plain.match(text).hasMatch() ? number : DefaultComNumber;
+    int number = 0;
+    const char* end = stored->data() + stored->size();
+    const auto [stop, error] = std::from_chars(stored->data(), end, number);
+    return error == std::errc() && stop == end ? number : DefaultComNumber;
 }
 
 }  // namespace
 
 PortSettings::PortSettings()
-    : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Hallestad",
-                                        "Morvalo"))
 {
-    comNumber = comNumberFrom(store->value(QStringLiteral("COM")));
-    QVariant active = store->value(QStringLiteral("MVRActive"));
-    flag = active.typeId() == QMetaType::QString && active.toString() == QLatin1String("TRUE");
+    // A file that cannot be read (missing, no regular file, too large) gives the defaults.
+    const std::optional<std::string> text = settings::ReadAll();
+    comNumber = comNumberFrom(settings::Value(text, Group, "COM"));
+    flag = settings::Value(text, Group, "MVRActive") == std::optional<std::string>("TRUE");
 }
 
 PortSettings::~PortSettings()
 {
     // A store that cannot be written keeps its old contents; nothing is shown.
-    store->setValue(QStringLiteral("COM"), comNumber);
-    store->setValue(QStringLiteral("MVRActive"), flag ? QStringLiteral("TRUE")
-                                                      : QStringLiteral("FALSE"));
-    store->sync();
+    settings::Write(Group, {{"COM", std::to_string(comNumber)},
+                            {"MVRActive", flag ? "TRUE" : "FALSE"}});
 }

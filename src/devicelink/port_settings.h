@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
+#include <limits>
 
-class QSettings;
-
-// The COM port last used and the "MVRActive" flag: read at construction, written at destruction.
+// The COM port last used and the "MVRActive" flag: read at construction, written at destruction,
+// as keys "COM" and "MVRActive" of the group [General] of the settings file (settings_file.h).
 class PortSettings {
 public:
     PortSettings();
@@ -18,6 +17,12 @@ public:
 
 private:
     int comNumber = 2;
-    std::unique_ptr<QSettings> store;
     bool flag = false;
 };
+
+// The page's entry index and the connection's port index of a COM number: number - 1. The
+// lowest int, whose index would overflow, gives -1 (no port), as other numbers below 1 do.
+inline int ComIndexOf(int comNumber)
+{
+    return comNumber == std::numeric_limits<int>::min() ? -1 : comNumber - 1;
+}

@@ -138,7 +138,7 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
 void QuorixComm::ShowOpenError(int index)
 {
     messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
-                   "Couldn't open COM" + std::to_string(index + 1)
+                   "Couldn't open COM" + std::to_string(index + 1LL)
                        + ".\r\n\r\nEither the serial interface is not available or\r\n"
                          "it is used by another Windows application.\r\n"});
 }

@@ -40,7 +40,7 @@ Rs232Class::~Rs232Class() { Close(); }
 
 bool Rs232Class::SetPort(int index)
 {
-    impl->portName = "COM" + std::to_string(index + 1);
+    impl->portName = "COM" + std::to_string(index + 1LL);
     return true;
 }
 

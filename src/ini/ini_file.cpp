@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <functional>
 #include <optional>
 
 namespace ini {
@@ -36,6 +37,39 @@ bool readOnly(const QFileInfo& info)
     return !info.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
+using Transform = std::function<std::optional<std::string>(std::string_view)>;
+
+// Replaces the file by what transform makes of its text, atomically; a missing file is empty.
+bool rewrite(const std::string& path, const Transform& transform)
+{
+    const QString name = toQString(path);
+    const QFileInfo info(name);
+    std::string old;
+    if (info.exists()) {
+        if (!info.isFile() || readOnly(info))
+            return false;
+        std::optional<std::string> content = readFile(name);
+        if (!content)
+            return false;
+        old = std::move(*content);
+    }
+    const std::optional<std::string> updated = transform(old);
+    if (!updated)
+        return false;
+    if (info.exists() && *updated == old)
+        return true;
+    QSaveFile file(name);
+    // Unbuffered: a buffered short write (disk full, size limit) would still commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const auto size = static_cast<qint64>(updated->size());
+    if (file.write(updated->data(), size) != size) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 }  // namespace
 
 std::vector<std::string> ReadSection(const std::string& path, std::string_view section)
@@ -52,32 +86,20 @@ std::vector<std::vector<std::string>> ReadSections(const std::string& path,
     return ParseSections(*content, names);
 }
 
+std::optional<std::string> ReadText(const std::string& path)
+{
+    return readFile(toQString(path));
+}
+
 bool WriteSections(const std::string& path, const std::vector<Section>& sections)
 {
-    const QString name = toQString(path);
-    const QFileInfo info(name);
-    std::string old;
-    if (info.exists()) {
-        if (!info.isFile() || readOnly(info))
-            return false;
-        std::optional<std::string> content = readFile(name);
-        if (!content)
-            return false;
-        old = std::move(*content);
-    }
-    const std::optional<std::string> updated = ReplaceSections(old, sections);
-    if (!updated)
-        return false;
-    QSaveFile file(name);
-    // Unbuffered: a buffered short write (disk full, size limit) would still commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const auto size = static_cast<qint64>(updated->size());
-    if (file.write(updated->data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return rewrite(path, [&](std::string_view old) { return ReplaceSections(old, sections); });
+}
+
+bool WriteKeys(const std::string& path, std::string_view section,
+               const std::vector<KeyChange>& changes)
+{
+    return rewrite(path, [&](std::string_view old) { return SetKeys(old, section, changes); });
 }
 
 }  // namespace ini

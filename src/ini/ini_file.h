@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ini_keys.h"
 #include "ini_text.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +30,14 @@ std::vector<std::vector<std::string>> ReadSections(const std::string& path,
 // atomic write. False when the file could not be written (no regular file, read-only, too
 // large, folder not writable, invalid name or entry); the old file is then unchanged.
 bool WriteSections(const std::string& path, const std::vector<Section>& sections);
+
+// The whole text of the file; nothing when it is missing, no regular file, unreadable or too
+// large.
+std::optional<std::string> ReadText(const std::string& path);
+
+// Sets or removes keys of one section (ini_keys.h), creating the section and the file as needed,
+// in one atomic write; false as for WriteSections. A file that would not change is not written.
+bool WriteKeys(const std::string& path, std::string_view section,
+               const std::vector<KeyChange>& changes);
 
 }  // namespace ini

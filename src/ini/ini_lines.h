@@ -86,6 +86,18 @@ inline bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// The content's first line end, for lines added to it. A lone CR is not taken: a new line ended
+// by it would merge with a following blank line's LF into one CR LF and so remove that line.
+inline std::string_view newLineEnd(std::string_view content)
+{
+    LineReader reader(content);
+    Line line;
+    while (reader.next(line))
+        if (!line.end.empty())
+            return line.end == "\n" ? "\n" : "\r\n";
+    return "\r\n";
+}
+
 inline std::string_view withoutByteOrderMark(std::string_view content)
 {
     if (content.substr(0, ByteOrderMark.size()) == ByteOrderMark)

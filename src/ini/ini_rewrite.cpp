@@ -36,18 +36,6 @@ bool validSections(const std::vector<Section>& sections)
     return true;
 }
 
-// The content's first line end. A lone CR is not taken: a new line ended by it would merge with
-// a following blank line's LF into one CR LF and so remove that line.
-std::string_view newLineEnd(std::string_view content)
-{
-    LineReader reader(content);
-    Line line;
-    while (reader.next(line))
-        if (!line.end.empty())
-            return line.end == "\n" ? "\n" : "\r\n";
-    return "\r\n";
-}
-
 // Copies the content line by line into out, replacing the target sections on the way.
 class Rewriter {
 public:

@@ -46,7 +46,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
 
     // The connection exists before the pages: their device controls work on it.
     settings = std::make_unique<PortSettings>();
-    comm = std::make_unique<QuorixComm>(settings->GetComNumber() - 1, messages);
+    comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), messages);
     comm->SetNotifyWindow(this);
     device = std::make_unique<DeviceAccess>(*comm, [this] { return page1->GetComIndex(); });
 
@@ -103,7 +103,7 @@ void Quorix::initActionsConnections()
 
 void Quorix::setUp()
 {
-    page1->SetComIndex(settings->GetComNumber() - 1);
+    page1->SetComIndex(ComIndexOf(settings->GetComNumber()));
     page4->SelectCycle(QStringLiteral("-"));
 }
 
