@@ -1,5 +1,7 @@
 #include "application_class.h"
 #include "config_file_commands.h"
+#include "config_record.h"
+#include "file_lines.h"
 #include "orvandel.h"
 #include "quorix.h"
 #include "quorix_comm.h"
@@ -52,6 +54,8 @@ private slots:
     void openFailureSwallowsPress();
     void refusedThresholdsSendNothing_data();
     void refusedThresholdsSendNothing();
+    void openedFileSendsItsLines_data();
+    void openedFileSendsItsLines();
     void silentDeviceTimesOutOnce();
     void portStoredBeforeTransfer();
     void portStoredOnClose_data();
@@ -438,6 +442,36 @@ void TestQuorix::refusedThresholdsSendNothing()
     QCOMPARE(rig.messages.last().title, std::string("Quorix Error"));
     QCOMPARE(QString::fromStdString(rig.messages.last().text), message + "\r\n\r\n");
     QCOMPARE(rig.port.device.receivedBytes(), std::string());
+    QVERIFY(isIdle(rig.window));
+}
+
+void TestQuorix::openedFileSendsItsLines_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QString>("refusal");
+    for (const FileLines& row : fileLinesTable())
+        QTest::newRow(row.row) << QStringLiteral(QUORIX_TEST_DATA "/") + row.file << row.lines
+                               << QString::fromStdString(row.refusal);
+}
+
+void TestQuorix::openedFileSendsItsLines()
+{
+    QFETCH(QString, file);
+    QFETCH(Lines, lines);
+    QFETCH(QString, refusal);
+    TheConfigRecord() = {};  // as in a program just started
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+
+    rig.window.fileCommands().openFile(file);
+    QCOMPARE(rig.messages.count(), 0);
+    press(rig.window);
+    release(rig.window);
+
+    QCOMPARE(rig.port.device.receivedLines(), lines);
+    QCOMPARE(rig.messages.count(), refusal.isEmpty() ? 0 : 1);
+    QCOMPARE(QString::fromStdString(rig.messages.last().text), refusal);
     QVERIFY(isIdle(rig.window));
 }
 

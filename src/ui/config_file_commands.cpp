@@ -3,6 +3,7 @@
 #include "config_record.h"
 #include "load_save_print.h"
 #include "message_sink.h"
+#include "opened_values.h"
 #include "tabform2.h"
 #include "tabform3.h"
 #include "tabform4.h"
@@ -27,15 +28,6 @@ QString startFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-// The name as the user means it: ".qxc" when it has no extension, made absolute.
-QString fullName(const QString& chosenName)
-{
-    QString name = chosenName;
-    if (!QFileInfo(name).fileName().contains(u'.'))
-        name += QStringLiteral(".qxc");
-    return QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
 }
 
 // "*" filters like the customary "*.*", which on this system would hide names without a dot;
@@ -126,21 +118,13 @@ void ConfigFileCommands::openFile(const QString& chosenName)
 {
     if (chosenName.isEmpty())
         return;
-    const QString name = fullName(chosenName);
-    const QFileInfo info(name);
-    // A folder, a pipe or a device is no configuration file either (reading a pipe would hang).
-    if (!info.isFile() || !info.isReadable()) {
-        UserMessage message;
-        message.icon = MessageIcon::Information;
-        message.buttons = MessageButtons::YesNo;
-        message.title = "Info";
-        message.text = "Can't open \"" + name.toStdString() + "\"!";
-        messages.show(message);
+    const OpenedFile opened = ::OpenConfigFile(chosenName.toStdString(), TheConfigRecord());
+    if (opened.refusal) {
+        messages.show(*opened.refusal);
         return;
     }
-
     ConfigRecord& record = TheConfigRecord();
-    LoadSavePrint::Load(name.toStdString(), record);
+    record = opened.record;
 
     // Every member is shown, also those the file did not hold.
     for (int i = Comparator1Upper; i <= Comparator2Lower; ++i)
@@ -148,14 +132,14 @@ void ConfigFileCommands::openFile(const QString& chosenName)
     offsets.SetOffsets(integerText(record.receiverOffset), integerText(record.transmitterOffset));
     errors.SetErrorEnabled(record.errorEnabled);
     errors.SetErrorMemory(record.errorMemory);
-    errors.SelectCycle(record.cycle == 0 ? QStringLiteral("-") : integerText(record.cycle));
+    errors.SelectCycle(QString::fromStdString(CycleSelectionText(record.cycle)));
 }
 
 bool ConfigFileCommands::saveFile(const QString& chosenName)
 {
     if (chosenName.isEmpty())
         return false;
-    const QString name = fullName(chosenName);
+    const QString name = QString::fromStdString(ConfigFileName(chosenName.toStdString()));
 
     ConfigRecord& record = TheConfigRecord();
     for (int i = Comparator1Upper; i <= Comparator2Lower; ++i) {

@@ -1,18 +1,41 @@
 #include "application_class.h"
 #include "gui_messages.h"
 #include "quorix.h"
+#include "start_options.h"
 #include "startup_probe.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// --help and --version still answer; anything else says where to go instead of aborting.
+int runWithoutDisplay(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (!ParseStartOptions(application))
+        return 1;
+    std::fprintf(stderr, "%s\n", qPrintable(NoDisplayMessage()));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    // Checked before QApplication, which aborts the program when it finds no display.
+    if (!DisplayAvailable(argc, argv))
+        return runWithoutDisplay(argc, argv);
     QApplication application(argc, argv);
+    const std::optional<StartOptions> options = ParseStartOptions(application);
+    if (!options)
+        return 1;
     GuiMessages messages;
-    ApplicationClass program([&messages]() -> std::unique_ptr<QWidget> {
+    ApplicationClass program([&messages, &options]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<Quorix>(messages);
+        ApplyStartOptions(*window, *options);
         exitWhenShownIfAsked(*window);
         return window;
     });

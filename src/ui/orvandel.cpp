@@ -1,5 +1,6 @@
 #include "orvandel.h"
 
+#include "quorix_version.h"
 #include "ui_orvandel.h"
 
 #include <QPainter>
@@ -18,6 +19,7 @@ Orvandel::Orvandel(QWidget* parent)
       ui(std::make_unique<Ui::Orvandel>())
 {
     ui->setupUi(this);
+    ui->label_2->setText(ui->label_2->text() + u' ' + QLatin1String(QuorixVersion));
     connect(ui->cb_1, &QPushButton::clicked, this, &QWidget::close);
 }
 

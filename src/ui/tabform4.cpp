@@ -5,12 +5,15 @@
 #include "command_set.h"
 #include "device_access.h"
 #include "device_press.h"
+#include "opened_values.h"
 #include "quorix_comm.h"
 
 TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabForm4>()), device(access)
 {
     ui->setupUi(this);
+    for (const std::string& entry : CycleEntries())
+        ui->combo_cycle->addItem(QString::fromStdString(entry));
     ui->combo_cycle->setCurrentIndex(-1);  // the main window picks the entry
     ui->pbx_error->setToolTip(QString::fromUtf8("Quorix Fehler löschen"));
 
@@ -57,10 +60,7 @@ void TabForm4::SetErrorMemory(bool active)
 
 void TabForm4::SelectCycle(const QString& text)
 {
-    for (int i = 0; i < ui->combo_cycle->count(); ++i) {
-        if (ui->combo_cycle->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-            ui->combo_cycle->setCurrentIndex(i);
-            return;
-        }
-    }
+    const int entry = MatchCycleEntry(text.toStdString());
+    if (entry >= 0)
+        ui->combo_cycle->setCurrentIndex(entry);
 }

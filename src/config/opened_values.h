@@ -1,0 +1,37 @@
+#pragma once
+
+#include "config_record.h"
+#include "message_sink.h"
+#include "transfer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the pages show once a configuration file has been opened into them: the one way a file
+// becomes the values that a transfer sends, for the window and the command line alike.
+
+// The name as the user means it: ".qxc" added when it has no extension, made absolute.
+std::string ConfigFileName(const std::string& chosenName);
+
+// A configuration file opened as File > Open does it.
+struct OpenedFile {
+    std::string name;                   // as opened: ".qxc" added without an extension, absolute
+    std::optional<UserMessage> refusal; // the "Can't open" box when it is no readable file
+    ConfigRecord record;                // what the record holds afterwards
+};
+// Reads the file over the record as it was (keys the file lacks keep their values).
+OpenedFile OpenConfigFile(const std::string& chosenName, const ConfigRecord& before);
+
+// The cycle entries the error handling page offers, in their order ("-" for none).
+const std::vector<std::string>& CycleEntries();
+// The index of the first entry that begins with the text, case ignored; -1 when none does.
+int MatchCycleEntry(std::string_view text);
+// The text a record's cycle is selected with: "-" for 0, else "%d".
+std::string CycleSelectionText(std::int32_t cycle);
+
+// The page values after opening the record into pages that showed `shown` before (a cycle that
+// matches no entry keeps the entry shown).
+TransferValues OpenedValues(const ConfigRecord& record, const TransferValues& shown = {});

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QCoreApplication;
+class Quorix;
+
+// What the command line asks of the window at start.
+struct StartOptions {
+    int comIndex = -1;  // 0 for COM1 .. 7 for COM8; -1 keeps the stored port
+    QString file;       // a configuration file to open; empty for none
+};
+
+// Reads --port and the file argument. --help and --version print and end the program (exit 0)
+// as do unknown options (exit 1, with the reason); a --port that names no COM1..COM8 gives
+// nothing, after printing why.
+std::optional<StartOptions> ParseStartOptions(const QCoreApplication& application);
+
+// Selects the port now; the file is opened as File > Open does once the event loop runs, so its
+// messages appear over the shown window.
+void ApplyStartOptions(Quorix& window, const StartOptions& options);
+
+// Whether the window can be shown: a platform that needs no display (offscreen), or an X11 or
+// Wayland display that is there. Looks at "-platform" in the arguments and the environment.
+bool DisplayAvailable(int argc, char* argv[]);
+
+// The one line printed instead of the window when there is no display.
+QString NoDisplayMessage();
