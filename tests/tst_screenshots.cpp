@@ -1,5 +1,6 @@
 #include "orvandel.h"
 #include "quorix.h"
+#include "scratch_machine.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@ private slots:
     void mainWindowPages_data();
     void mainWindowPages();
     void sending();
+    void propertiesWithAdapter();
     void aboutBox();
     void iconSheet();
 
@@ -60,6 +62,29 @@ void TestScreenshots::mainWindowPages()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(save(window, name));
+}
+
+// A USB adapter with a long by-id name, assigned to COM2 in the settings file.
+void TestScreenshots::propertiesWithAdapter()
+{
+    ScratchMachine machine;
+    SettingsSandbox sandbox;
+    SimDevice device;
+    QVERIFY(machine.isValid() && device.start());
+    const QString link = QStringLiteral(
+        "serial/by-id/usb-Future_Technology_Devices_International_Ltd_FT232R_USB_UART_"
+        "A1B2C3D4E5-if00-port0");
+    QVERIFY(machine.addLink("ttyUSB0", QString::fromStdString(device.devicePath())));
+    QVERIFY(machine.addLink(link, "../../ttyUSB0"));
+    QVERIFY(machine.addUsbAdapter("ttyUSB0", "0403", "6001", "FTDI", "FT232R USB UART",
+                                  "A1B2C3D4E5"));
+    QVERIFY(sandbox.writeSettingsFile("[General]\r\nCOM=2\r\n[Ports]\r\nCOM2="
+                                      + machine.dev(link).toUtf8() + "\r\n"));
+    RecordingMessages messages;
+    Quorix window(messages);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(save(window, QStringLiteral("quorix-1-properties-adapter")));
 }
 
 void TestScreenshots::sending()

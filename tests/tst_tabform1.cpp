@@ -1,10 +1,10 @@
+#include "port_overview.h"
 #include "tabform1.h"
 #include "test_support.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,9 +30,13 @@ QComboBox* portList(TabForm1& page)
     return page.findChild<QComboBox*>(QStringLiteral("combo_com"));
 }
 
+// What the overview says of the selected port, in one line.
 QString hintText(TabForm1& page)
 {
-    return page.findChild<QLineEdit*>(QStringLiteral("textb_device"))->text();
+    const PortOverview& overview = page.overview();
+    return overview.devicePath().isEmpty()
+        ? overview.stateText()
+        : overview.devicePath() + " - " + overview.stateText();
 }
 
 }  // namespace
@@ -113,8 +117,8 @@ void TestTabForm1::deviceHint_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("target");  // "present", "missing" or "" (no mapping)
     QTest::addColumn<QString>("expected");  // %1 stands for the mapped path
-    QTest::newRow("mapped and present") << 1 << "present" << "COM2 = %1";
-    QTest::newRow("mapped but missing") << 2 << "missing" << "COM3 = %1 (not present)";
+    QTest::newRow("mapped and present") << 1 << "present" << "%1 - Present";
+    QTest::newRow("mapped but missing") << 2 << "missing" << "%1 - Not present";
     QTest::newRow("no selection") << -1 << "" << "No port selected";
 }
 
@@ -150,7 +154,7 @@ void TestTabForm1::choosingPortSendsNothing()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.SetComIndex(3);
-    QCOMPARE(hintText(page), QStringLiteral("COM4 = %1")
+    QCOMPARE(hintText(page), QStringLiteral("%1 - Present")
                                  .arg(QString::fromStdString(device.devicePath())));
     QCOMPARE(device.receivedBytes(), std::string());
 }

@@ -1,5 +1,6 @@
 #include "com_port_map.h"
 
+#include "serial_device_info.h"
 #include "serial_port_impl.h"
 #include "settings_file.h"
 
@@ -16,10 +17,9 @@ namespace {
 
 constexpr int HighestMappedCom = 8;
 
-QString devDir()
+QByteArray environmentMapping(int comNumber)
 {
-    QByteArray overridden = qgetenv("QUORIX_DEV_DIR");
-    return overridden.isEmpty() ? QStringLiteral("/dev") : QString::fromLocal8Bit(overridden);
+    return qgetenv(("QUORIX_COM" + std::to_string(comNumber)).c_str());
 }
 
 using SettingsText = std::optional<std::string>;
@@ -28,7 +28,7 @@ using SettingsText = std::optional<std::string>;
 std::string explicitMapping(const SettingsText& settingsText, int comNumber)
 {
     const std::string name = "COM" + std::to_string(comNumber);
-    QByteArray fromEnv = qgetenv(("QUORIX_" + name).c_str());
+    QByteArray fromEnv = environmentMapping(comNumber);
     if (!fromEnv.isEmpty())
         return fromEnv.toStdString();
     return settings::Value(settingsText, "Ports", name).value_or(std::string());
@@ -41,25 +41,27 @@ std::string canonical(const std::string& path)
     return resolved.isEmpty() ? path : resolved.toStdString();
 }
 
-bool uartBehind(const QString& dir, const QString& name)
+bool uartBehind(const DeviceRoots& roots, const QString& name)
 {
-    if (dir == QLatin1String("/dev")) {
+    if (SysfsDescribesDev(roots)) {
         // sysfs tells without opening the port (an open would raise DTR on a live line).
-        QFile type(QStringLiteral("/sys/class/tty/%1/type").arg(name));
+        QFile type(roots.sys + QStringLiteral("/class/tty/%1/type").arg(name));
         if (type.open(QIODevice::ReadOnly))
             return type.readAll().trimmed().toInt() != 0;
     }
-    return hasUart((dir + '/' + name).toStdString());
+    return hasUart((roots.dev + '/' + name).toStdString());
 }
 
-std::vector<std::string> devicesOf(const QString& dir, const QString& prefix, bool needUart)
+std::vector<std::string> devicesOf(const DeviceRoots& roots, const QString& prefix,
+                                   bool needUart)
 {
+    const QString& dir = roots.dev;
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     std::vector<std::pair<int, QString>> found;
     const QStringList names = QDir(dir).entryList({prefix + '*'}, QDir::System | QDir::Files);
     for (const QString& name : names) {
         QString suffix = name.mid(prefix.size());
-        if (!digits.match(suffix).hasMatch() || (needUart && !uartBehind(dir, name)))
+        if (!digits.match(suffix).hasMatch() || (needUart && !uartBehind(roots, name)))
             continue;
         found.emplace_back(suffix.toInt(), name);
     }
@@ -72,15 +74,31 @@ std::vector<std::string> devicesOf(const QString& dir, const QString& prefix, bo
 
 }  // namespace
 
-std::vector<std::string> PresentSerialDevices()
+bool SysfsDescribesDev(const DeviceRoots& roots)
 {
-    const QString dir = devDir();
-    std::vector<std::string> all = devicesOf(dir, QStringLiteral("ttyS"), true);
+    return roots.dev == QLatin1String("/dev") || roots.sys != QLatin1String("/sys");
+}
+
+std::vector<std::string> SerialDeviceNodes(const DeviceRoots& roots, bool withConsoles)
+{
+    std::vector<std::string> all = devicesOf(roots, QStringLiteral("ttyS"), true);
     for (const char* prefix : {"ttyUSB", "ttyACM"}) {
-        auto more = devicesOf(dir, QString::fromLatin1(prefix), false);
+        auto more = devicesOf(roots, QString::fromLatin1(prefix), false);
         all.insert(all.end(), more.begin(), more.end());
     }
+    if (!withConsoles) {
+        // Commands written to the kernel's console would reach whoever reads it, not a device.
+        const QStringList consoles = ActiveConsoles(roots);
+        std::erase_if(all, [&](const std::string& node) {
+            return consoles.contains(QFileInfo(QString::fromStdString(node)).fileName());
+        });
+    }
     return all;
+}
+
+std::vector<std::string> PresentSerialDevices()
+{
+    return SerialDeviceNodes(DeviceRoots::current(), false);
 }
 
 std::string ResolveComDevice(int comNumber)
@@ -108,4 +126,13 @@ std::string ResolveComDevice(int comNumber)
             return device;
     }
     return {};
+}
+
+ComMappingSource MappingSourceOf(int comNumber)
+{
+    if (comNumber >= 1 && !environmentMapping(comNumber).isEmpty())
+        return ComMappingSource::Environment;
+    if (comNumber >= 1 && !explicitMapping(settings::ReadAll(), comNumber).empty())
+        return ComMappingSource::SettingsFile;
+    return ComMappingSource::Automatic;
 }

@@ -1,22 +1,23 @@
 #include "tabform1.h"
 
-#include "port_hint.h"
+#include "device_watcher.h"
+#include "port_assign_dialog.h"
+#include "port_overview.h"
 #include "ui_tabform1.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 TabForm1::TabForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabForm1>())
 {
     ui->setupUi(this);
     ui->combo_com->setCurrentIndex(-1);
-    QPalette hintPalette = ui->textb_device->palette();
-    hintPalette.setColor(QPalette::Base, Qt::transparent);
-    ui->textb_device->setPalette(hintPalette);
     // Looking the device up may scan /dev, so only a visible page does it.
     connect(ui->combo_com, &QComboBox::currentIndexChanged, this, [this] {
         if (isVisible())
-            refreshDeviceHint();
+            refreshOverview();
     });
+    connect(ui->button_assign, &QPushButton::clicked, this, &TabForm1::assignDevice);
 }
 
 TabForm1::~TabForm1() = default;
@@ -34,18 +35,40 @@ void TabForm1::SetComIndex(int index)
 void TabForm1::SetComEnabled(bool enabled)
 {
     ui->combo_com->setEnabled(enabled);
+    // A port held open for a transfer is not reassigned under it.
+    ui->button_assign->setEnabled(enabled);
+}
+
+PortOverview& TabForm1::overview()
+{
+    return *ui->port_overview;
+}
+
+void TabForm1::assignDevice()
+{
+    const int index = GetComIndex();
+    if (index < 0)
+        return;
+    PortAssignDialog dialog(index + 1, this);
+    dialog.exec();
+    refreshOverview();
 }
 
 void TabForm1::showEvent(QShowEvent* event)
 {
-    refreshDeviceHint();
+    if (!watcher) {
+        watcher = new DeviceWatcher(this);
+        connect(watcher, &DeviceWatcher::devicesChanged, this, [this] {
+            if (isVisible())
+                refreshOverview();
+        });
+    }
+    refreshOverview();
     QWidget::showEvent(event);
 }
 
-void TabForm1::refreshDeviceHint()
+void TabForm1::refreshOverview()
 {
-    const QString hint = portHint(GetComIndex());
-    ui->textb_device->setText(hint);
-    ui->textb_device->setToolTip(hint);
-    ui->textb_device->setCursorPosition(0);
+    ui->port_overview->showPort(GetComIndex());
+    ui->button_assign->setEnabled(GetComIndex() >= 0 && ui->combo_com->isEnabled());
 }

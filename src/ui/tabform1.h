@@ -5,8 +5,11 @@
 #include <memory>
 
 namespace Ui { class TabForm1; }
+class DeviceWatcher;
+class PortOverview;
 
-// The "Properties" page: which COM port the tool talks through. It only holds the choice.
+// The "Properties" page: which COM port the tool talks through. It holds the choice, shows
+// what the chosen name stands for on this machine and lets the user assign it a device.
 class TabForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -17,11 +20,16 @@ public:
     void SetComIndex(int index);  // outside 0..7: no selection
     void SetComEnabled(bool enabled);
 
+    PortOverview& overview();
+    // Opens the dialog that assigns a device to the selected COM name (modal).
+    void assignDevice();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refreshDeviceHint();
+    void refreshOverview();
 
     std::unique_ptr<Ui::TabForm1> ui;
+    DeviceWatcher* watcher = nullptr;  // made when the page is first shown
 };

@@ -1,0 +1,21 @@
+#include "device_roots.h"
+
+#include <QFile>
+
+namespace {
+
+QString fromEnvironment(const char* name, const QString& fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? fallback : QFile::decodeName(value);
+}
+
+}  // namespace
+
+DeviceRoots DeviceRoots::current()
+{
+    DeviceRoots roots;
+    roots.dev = fromEnvironment("QUORIX_DEV_DIR", roots.dev);
+    roots.sys = fromEnvironment("QUORIX_SYS_DIR", roots.sys);
+    return roots;
+}

@@ -1,0 +1,19 @@
+#include "port_assignment.h"
+
+#include "settings_file.h"
+
+#include <optional>
+
+bool AssignComDevice(int comNumber, const std::string& devicePath)
+{
+    if (comNumber < 1)
+        return false;
+    const std::string key = "COM" + std::to_string(comNumber);
+    const auto text = settings::ReadAll();
+    const auto current = settings::Value(text, "Ports", key);
+    if (devicePath.empty() ? !current : current == devicePath)
+        return true;  // nothing to change: the file is left alone
+    return settings::Write("Ports", key,
+                           devicePath.empty() ? std::nullopt
+                                              : std::optional<std::string>(devicePath));
+}

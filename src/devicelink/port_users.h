@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A process that has a device open.
+struct PortUser {
+    int pid = 0;
+    std::string program;  // its command name, e.g. "cat"
+};
+
+// The other processes that have the device at path open, found through /proc/<pid>/fd (only
+// those whose descriptors the system lets us see). This process does not count, nor does the
+// far end of a pseudo-terminal (the process holding its master is the line's other side, as a
+// device would be). Empty when there are none or path does not exist.
+std::vector<PortUser> OtherUsersOf(const std::string& path);

@@ -1,0 +1,55 @@
+#include "elided_label.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MinimumCharacters = 12;
+
+}  // namespace
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setFullText(const QString& text)
+{
+    full = text;
+    setToolTip(text);
+    elide();
+    updateGeometry();
+}
+
+bool ElidedLabel::isElided() const
+{
+    return text() != full;
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const int whole = fontMetrics().horizontalAdvance(full) + 2 * margin() + 2;
+    const int cap = fontMetrics().averageCharWidth() * PreferredCharacters;
+    return {std::min(whole, cap), QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QSize hint = QLabel::minimumSizeHint();
+    return {fontMetrics().averageCharWidth() * MinimumCharacters, hint.height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide()
+{
+    const int room = contentsRect().width() - 2 * margin();
+    const QString shown = room > 0 ? fontMetrics().elidedText(full, Qt::ElideMiddle, room) : full;
+    if (shown != text())
+        setText(shown);
+}

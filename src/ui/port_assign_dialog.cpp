@@ -1,0 +1,128 @@
+#include "port_assign_dialog.h"
+
+#include "com_port_map.h"
+#include "device_watcher.h"
+#include "port_assignment.h"
+#include "serial_device_info.h"
+#include "settings_file.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+
+QString entryText(const SerialDeviceInfo& device)
+{
+    QString text = device.stablePath.isEmpty() ? device.path : device.stablePath;
+    QString detail = device.description;
+    if (!device.stablePath.isEmpty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral(" ")) + '(' + device.path + ')';
+    if (device.console)
+        detail += QStringLiteral(" - the kernel console: never numbered automatically");
+    return detail.isEmpty() ? text : text + '\n' + detail.trimmed();
+}
+
+}  // namespace
+
+PortAssignDialog::PortAssignDialog(int number, QWidget* parent)
+    : QDialog(parent), comNumber(number)
+{
+    setObjectName(QStringLiteral("PortAssignDialog"));
+    setWindowTitle(QStringLiteral("Assign a device to COM%1").arg(number));
+    auto* intro = new QLabel(
+        QStringLiteral("Device for COM%1 (written to the [Ports] group of %2):")
+            .arg(number)
+            .arg(QFile::decodeName(settings::FilePath().c_str())),
+        this);
+    intro->setWordWrap(true);
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("list_devices"));
+    note = new QLabel(this);
+    note->setObjectName(QStringLiteral("label_note"));
+    note->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(list);
+    layout->addWidget(note);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    auto* watcher = new DeviceWatcher(this);
+    connect(watcher, &DeviceWatcher::devicesChanged, this, &PortAssignDialog::fillList);
+    fillList();
+    if (MappingSourceOf(number) == ComMappingSource::Environment) {
+        note->setText(QStringLiteral("QUORIX_COM%1 is set: it comes before the settings file "
+                                     "until it is unset.")
+                          .arg(number));
+    }
+    resize(fontMetrics().averageCharWidth() * 80, sizeHint().height());
+}
+
+void PortAssignDialog::fillList()
+{
+    const QString kept = list->currentItem() ? chosenPath() : QString();
+    const bool hadChoice = list->currentItem() != nullptr;
+    list->clear();
+    auto* automatic = new QListWidgetItem(
+        QStringLiteral("Automatic\nthe next serial device present that no other COM name has"),
+        list);
+    automatic->setData(PathRole, QString());
+    for (const SerialDeviceInfo& device : ListSerialDevices(DeviceRoots::current())) {
+        auto* item = new QListWidgetItem(entryText(device), list);
+        item->setData(PathRole, device.stablePath.isEmpty() ? device.path : device.stablePath);
+        item->setToolTip(device.path);
+    }
+    if (hadChoice && choose(kept))
+        return;
+    const QString current = MappingSourceOf(comNumber) == ComMappingSource::Automatic
+        ? QString()
+        : QString::fromStdString(ResolveComDevice(comNumber));
+    if (!choose(current))
+        list->setCurrentRow(0);
+}
+
+QString PortAssignDialog::chosenPath() const
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->data(PathRole).toString() : QString();
+}
+
+bool PortAssignDialog::choose(const QString& path)
+{
+    // The same path first; else the entry of the same device under another name.
+    const QString device = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    for (bool sameDevice : {false, true}) {
+        for (int row = 0; row < list->count(); ++row) {
+            const QString entry = list->item(row)->data(PathRole).toString();
+            const bool match = sameDevice
+                ? !device.isEmpty() && QFileInfo(entry).canonicalFilePath() == device
+                : entry == path;
+            if (match) {
+                list->setCurrentRow(row);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void PortAssignDialog::accept()
+{
+    if (AssignComDevice(comNumber, chosenPath().toStdString())) {
+        QDialog::accept();
+        return;
+    }
+    QMessageBox::critical(this, windowTitle(),
+                          QStringLiteral("The settings file %1 could not be written. Check that "
+                                         "its folder exists and you may write to it.")
+                              .arg(QFile::decodeName(settings::FilePath().c_str())));
+}

@@ -1,0 +1,101 @@
+#include "port_overview.h"
+
+#include "com_port_map.h"
+#include "elided_label.h"
+#include "serial_device_info.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int HighestComIndex = 7;
+
+QLabel* wrappingLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString sourceOf(int comNumber)
+{
+    switch (MappingSourceOf(comNumber)) {
+    case ComMappingSource::Environment:
+        return QStringLiteral("set by QUORIX_COM%1").arg(comNumber);
+    case ComMappingSource::SettingsFile:
+        return QStringLiteral("assigned in the settings file");
+    case ComMappingSource::Automatic:
+        break;
+    }
+    return QStringLiteral("automatic (next free serial device)");
+}
+
+}  // namespace
+
+PortOverview::PortOverview(QWidget* parent) : QWidget(parent)
+{
+    device = new ElidedLabel(this);
+    device->setObjectName(QStringLiteral("label_device"));
+    state = wrappingLabel(this, "label_state");
+    description = wrappingLabel(this, "label_adapter");
+    source = wrappingLabel(this, "label_source");
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    form->addRow(QStringLiteral("Device:"), device);
+    form->addRow(QStringLiteral("State:"), state);
+    form->addRow(QStringLiteral("Adapter:"), description);
+    form->addRow(QStringLiteral("Mapping:"), source);
+    showPort(-1);
+}
+
+void PortOverview::showPort(int index)
+{
+    portIndex = index;
+    if (index < 0 || index > HighestComIndex) {
+        device->setFullText(QStringLiteral("-"));
+        state->setText(QStringLiteral("No port selected"));
+        description->clear();
+        source->clear();
+        return;
+    }
+    const int number = index + 1;
+    const QString path = QString::fromStdString(ResolveComDevice(number));
+    source->setText(sourceOf(number));
+    if (path.isEmpty()) {
+        device->setFullText(QStringLiteral("-"));
+        state->setText(QStringLiteral("No serial device present for COM%1").arg(number));
+        description->clear();
+        return;
+    }
+    device->setFullText(path);
+    const bool present = QFileInfo::exists(path);
+    state->setText(present ? QStringLiteral("Present") : QStringLiteral("Not present"));
+    description->setText(present ? DeviceDescription(path, DeviceRoots::current()) : QString());
+}
+
+QString PortOverview::devicePath() const
+{
+    const QString path = device->fullText();
+    return path == QLatin1String("-") ? QString() : path;
+}
+
+QString PortOverview::stateText() const
+{
+    return state->text();
+}
+
+QString PortOverview::descriptionText() const
+{
+    return description->text();
+}
+
+QString PortOverview::sourceText() const
+{
+    return source->text();
+}

@@ -1,0 +1,163 @@
+#include "port_assign_dialog.h"
+#include "scratch_machine.h"
+#include "test_support.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// The dialog that assigns a device to a COM name: what it lists, and the [Ports] lines it
+// writes and removes in a hand-written settings file, every other line kept.
+class TestPortAssignDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listsDevicesPresent();
+    void writesPortsGroup_data();
+    void writesPortsGroup();
+    void cancelWritesNothing();
+    void listFollowsPlugIn();
+
+private:
+    void clickOk(PortAssignDialog& dialog);
+
+    std::unique_ptr<ScratchMachine> machine;
+    std::unique_ptr<SettingsSandbox> settings;
+    std::unique_ptr<SimDevice> adapter;
+};
+
+namespace {
+
+const QString ByIdLink = QStringLiteral("serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0");
+
+const QByteArray HandWritten = "; my ports\r\n"
+                               "[General]\r\n"
+                               "COM=2\r\n"
+                               "\r\n"
+                               "[Ports]\r\n"
+                               "; the bench adapter\r\n"
+                               "COM1=/dev/ttyUSB5\r\n"
+                               "COM2=/dev/old\r\n"
+                               "COM4=/dev/ttyACM0\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "x=1\r\n";
+
+}  // namespace
+
+void TestPortAssignDialog::init()
+{
+    machine = std::make_unique<ScratchMachine>();
+    settings = std::make_unique<SettingsSandbox>();
+    adapter = std::make_unique<SimDevice>();
+    QVERIFY(machine->isValid() && settings->isValid() && adapter->start());
+    QVERIFY(machine->addLink("ttyUSB0", QString::fromStdString(adapter->devicePath())));
+    QVERIFY(machine->addLink(ByIdLink, "../../ttyUSB0"));
+    QVERIFY(machine->addUsbAdapter("ttyUSB0", "0403", "6001", "FTDI", "FT232R USB UART",
+                                   "A1B2C3"));
+    QVERIFY(machine->addNode("ttyACM0"));
+}
+
+void TestPortAssignDialog::cleanup()
+{
+    adapter.reset();
+    settings.reset();
+    machine.reset();
+}
+
+void TestPortAssignDialog::clickOk(PortAssignDialog& dialog)
+{
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(box);
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+void TestPortAssignDialog::listsDevicesPresent()
+{
+    PortAssignDialog dialog(2);
+    QListWidget& list = dialog.deviceList();
+    QCOMPARE(list.count(), 3);
+    QVERIFY(list.item(0)->text().startsWith(QStringLiteral("Automatic")));
+    QCOMPARE(list.item(1)->text(), machine->dev(ByIdLink) + "\nFTDI FT232R USB UART, serial A1B2C3 ("
+                                       + machine->dev("ttyUSB0") + ')');
+    QCOMPARE(list.item(2)->text(), machine->dev("ttyACM0"));
+    QCOMPARE(dialog.chosenPath(), QString());  // COM2 is numbered automatically
+    QVERIFY(dialog.choose(machine->dev("ttyUSB0")));  // the same device under its by-id name
+    QCOMPARE(dialog.chosenPath(), machine->dev(ByIdLink));
+}
+
+void TestPortAssignDialog::writesPortsGroup_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("comNumber");
+    QTest::addColumn<QString>("choice");  // a device node, or empty for automatic
+    QTest::addColumn<QByteArray>("after");  // $BYID stands for the adapter's by-id path
+    QByteArray replaced = HandWritten;
+    replaced.replace("COM2=/dev/old", "COM2=$BYID");
+    QTest::newRow("replaces in its place") << HandWritten << 2 << "ttyUSB0" << replaced;
+    QByteArray added = HandWritten;
+    added.replace("COM4=/dev/ttyACM0\r\n", "COM4=/dev/ttyACM0\r\nCOM3=$BYID\r\n");
+    QTest::newRow("adds after the others") << HandWritten << 3 << "ttyUSB0" << added;
+    QByteArray removed = HandWritten;
+    removed.replace("COM2=/dev/old\r\n", "");
+    QTest::newRow("automatic removes the line") << HandWritten << 2 << "" << removed;
+    QTest::newRow("automatic without a line") << HandWritten << 5 << "" << HandWritten;
+    QTest::newRow("first mapping of a new file")
+        << QByteArray() << 2 << "ttyUSB0" << QByteArray("[Ports]\r\nCOM2=$BYID\r\n");
+    QByteArray noLink = HandWritten;
+    noLink.replace("COM4=/dev/ttyACM0", "COM4=$DEV/ttyACM0");
+    QTest::newRow("device without a by-id name") << HandWritten << 4 << "ttyACM0" << noLink;
+}
+
+void TestPortAssignDialog::writesPortsGroup()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, comNumber);
+    QFETCH(QString, choice);
+    QFETCH(QByteArray, after);
+    if (!before.isEmpty())
+        QVERIFY(settings->writeSettingsFile(before));
+    PortAssignDialog dialog(comNumber);
+    dialog.show();
+    QVERIFY(dialog.choose(choice.isEmpty() ? QString() : machine->dev(choice)));
+    clickOk(dialog);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    after.replace("$BYID", machine->dev(ByIdLink).toUtf8());
+    after.replace("$DEV", machine->dev().toUtf8());
+    QCOMPARE(settings->readSettingsFile(), after);
+}
+
+void TestPortAssignDialog::cancelWritesNothing()
+{
+    QVERIFY(settings->writeSettingsFile(HandWritten));
+    PortAssignDialog dialog(2);
+    dialog.show();
+    QVERIFY(dialog.choose(machine->dev("ttyUSB0")));
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(settings->readSettingsFile(), HandWritten);
+}
+
+void TestPortAssignDialog::listFollowsPlugIn()
+{
+    PortAssignDialog dialog(1);
+    dialog.show();
+    QVERIFY(dialog.choose(machine->dev("ttyACM0")));
+    QCOMPARE(dialog.deviceList().count(), 3);
+    SimDevice second;
+    QVERIFY(second.start());
+    QVERIFY(machine->addLink("ttyUSB1", QString::fromStdString(second.devicePath())));
+    QTRY_COMPARE(dialog.deviceList().count(), 4);
+    QCOMPARE(dialog.chosenPath(), machine->dev("ttyACM0"));  // the choice stays
+    QVERIFY(machine->remove("ttyUSB1"));
+    QTRY_COMPARE(dialog.deviceList().count(), 3);
+}
+
+QTEST_MAIN(TestPortAssignDialog)
+#include "tst_portassigndialog.moc"
