@@ -1,3 +1,4 @@
+#include "exchange_log.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "test_support.h"
@@ -66,6 +67,8 @@ private slots:
     void openRefusedWhileHeld();
     void openError_data();
     void openError();
+    void recordsEachExchange_data();
+    void recordsEachExchange();
 };
 
 void TestQuorixComm::answers_data()
@@ -298,6 +301,76 @@ void TestQuorixComm::openError()
                    "it is used by another Windows application.\r\n");
     QVERIFY(messages.last().icon == MessageIcon::Error);
     QVERIFY(messages.last().buttons == MessageButtons::Ok);
+}
+
+void TestQuorixComm::recordsEachExchange_data()
+{
+    QTest::addColumn<SimOptions>("options");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<int>("messageCount");
+
+    using Outcome = ExchangeRecord::Outcome;
+    SimOptions high = answering("OK");
+    high.highBytes = true;
+    SimOptions hangUp;
+    hangUp.hangUpAfterLines = 1;
+
+    QTest::newRow("answered") << answering("OK") << int(Outcome::Answered) << QByteArray("OK")
+                              << QByteArray("OK\r") << 0;
+    QTest::newRow("byte 255 kept in the record")
+        << high << int(Outcome::Answered) << QByteArray("OK") << QByteArray("O\xffK\r") << 0;
+    QTest::newRow("silent device") << silentDevice() << int(Outcome::TimedOut) << QByteArray()
+                                   << QByteArray() << 1;
+    QTest::newRow("hang-up") << hangUp << int(Outcome::DeviceGone) << QByteArray()
+                             << QByteArray() << 1;
+}
+
+// Recorder that notes whether the time-out message was already up when the record came.
+struct RecordingObserver : ExchangeObserver {
+    explicit RecordingObserver(const RecordingMessages& shown) : messages(shown) {}
+    void recordExchange(const ExchangeRecord& record) override
+    {
+        records.push_back(record);
+        messagesBefore = messages.count();
+    }
+    const RecordingMessages& messages;
+    std::vector<ExchangeRecord> records;
+    int messagesBefore = -1;
+};
+
+void TestQuorixComm::recordsEachExchange()
+{
+    QFETCH(SimOptions, options);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, received);
+    QFETCH(int, messageCount);
+
+    Rig rig(options);
+    QVERIFY(rig.started);
+    RecordingObserver observer(rig.messages);
+    rig.comm.exchangeLog().addObserver(&observer);
+    QVERIFY(rig.comm.Open());
+    const auto before = std::chrono::system_clock::now();
+    rig.comm.SendCommand("rf\r\n");
+    rig.comm.Close();
+    rig.comm.exchangeLog().removeObserver(&observer);
+
+    QCOMPARE(rig.messages.count(), messageCount);
+    QCOMPARE(observer.messagesBefore, 0);  // the log has it before the box is up
+    QCOMPARE(observer.records.size(), std::size_t{1});
+    const ExchangeRecord& record = observer.records.front();
+    QCOMPARE(int(record.outcome), outcome);
+    QCOMPARE(record.sent, std::string("rf"));
+    QCOMPARE(QByteArray::fromStdString(record.answer), answer);
+    // The wait ends at the CR; the LF may still be on its way.
+    QCOMPARE(QByteArray::fromStdString(record.received).left(received.size()), received);
+    QCOMPARE(record.portName, std::string("COM1"));
+    QCOMPARE(record.devicePath, rig.sim.devicePath());
+    QVERIFY(record.when >= before);
+    QVERIFY(record.duration.count() >= 0);
 }
 
 QTEST_GUILESS_MAIN(TestQuorixComm)

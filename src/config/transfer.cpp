@@ -3,6 +3,7 @@
 #include "command_set.h"
 #include "config_record.h"
 #include "message_sink.h"
+#include "quorix_comm.h"
 #include "value_text.h"
 
 #include <optional>
@@ -62,6 +63,21 @@ std::optional<std::array<double, 4>> checkThresholds(const TransferValues& value
     return threshold;
 }
 
+// Passes every message on and keeps the last one's text.
+class RememberingSink : public MessageSink {
+public:
+    explicit RememberingSink(MessageSink& forwardTo) : target(forwardTo) {}
+    MessageAnswer show(const UserMessage& message) override
+    {
+        lastText = message.text;
+        return target.show(message);
+    }
+    std::string lastText;
+
+private:
+    MessageSink& target;
+};
+
 struct Step {
     std::string line;
     std::string progress;
@@ -102,4 +118,15 @@ TransferOutcome SendConfiguration(const TransferValues& values, const SendLine& 
     }
     status("");
     return TransferOutcome::Completed;
+}
+
+TransferOutcome SendConfiguration(const TransferValues& values, QuorixComm& comm,
+                                  MessageSink& messages, const ShowStatus& status)
+{
+    RememberingSink remembering(messages);
+    const auto send = [&comm](const std::string& line) { return comm.SendCommand(line); };
+    const TransferOutcome outcome = SendConfiguration(values, send, remembering, status);
+    if (outcome == TransferOutcome::Refused)
+        comm.recordRefusal(remembering.lastText);
+    return outcome;
 }

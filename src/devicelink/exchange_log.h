@@ -21,6 +21,7 @@ struct ExchangeRecord {
     std::string sent;        // the line as sent, without CR LF; empty for OpenFailed/ValuesRefused
     Outcome outcome = Outcome::Answered;
     std::string answer;
+    std::string received;    // every byte that arrived during the wait, as it came (line ends too)
     std::string detail;
     std::chrono::microseconds duration{0};  // from the write to the answer or the end of the wait
 };

@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -70,6 +72,8 @@ void QuorixComm::OnReceive()
     const int count = GetReceivedCount();
     if (!FetchReceived(chunk))
         return;
+    if (captured.size() < MaxCapturedBytes)
+        captured.append(chunk, std::min<std::size_t>(count, MaxCapturedBytes - captured.size()));
     if (assembler.feed(chunk, count) == 0)
         return;
     lastLine_ = assembler.completedLine();
@@ -84,13 +88,28 @@ std::string QuorixComm::SendCommand(const std::string& command)
         return lastLine_;
     lineReceived_ = false;
     lastLine_.clear();
+    captured.clear();
+    ExchangeRecord record = newRecord();
+    record.sent = command;
+    if (record.sent.size() >= 2 && record.sent.compare(record.sent.size() - 2, 2, "\r\n") == 0)
+        record.sent.resize(record.sent.size() - 2);
+    const auto started = std::chrono::steady_clock::now();
     Write(command.data(), static_cast<int>(command.size()));
 
     auto stillAlive = alive;
     const WaitEnd end = waitForLine();
-    if (end == WaitEnd::Deleted || end == WaitEnd::Cancelled)
+    if (end == WaitEnd::Deleted)
         return {};
-    if (end == WaitEnd::TimedOut) {
+    record.duration = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    record.received = captured;
+    record.outcome = outcomeOf(end);
+    if (end == WaitEnd::Line)
+        record.answer = lastLine_;
+    log.record(record);  // before the message box: the log shows what the box is about
+    if (!*stillAlive || end == WaitEnd::Cancelled)
+        return {};
+    if (end != WaitEnd::Line) {
         messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Timeout",
                        "Timeout!\r\n\r\nQuorix doesn't respond upon configuration data.\r\n"});
         if (!*stillAlive)
@@ -98,6 +117,27 @@ std::string QuorixComm::SendCommand(const std::string& command)
         lastLine_.clear();
     }
     return lastLine_;
+}
+
+ExchangeRecord::Outcome QuorixComm::outcomeOf(WaitEnd end)
+{
+    switch (end) {
+    case WaitEnd::Line: return ExchangeRecord::Outcome::Answered;
+    case WaitEnd::DeviceGone: return ExchangeRecord::Outcome::DeviceGone;
+    case WaitEnd::Cancelled:
+    case WaitEnd::Deleted: return ExchangeRecord::Outcome::Cancelled;
+    case WaitEnd::TimedOut: break;
+    }
+    return ExchangeRecord::Outcome::TimedOut;
+}
+
+ExchangeRecord QuorixComm::newRecord() const
+{
+    ExchangeRecord record;
+    record.when = std::chrono::system_clock::now();
+    record.portName = portName();
+    record.devicePath = devicePath();
+    return record;
 }
 
 QuorixComm::WaitEnd QuorixComm::waitForLine()
@@ -123,8 +163,10 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
             end = WaitEnd::Cancelled;
             break;
         }
-        if (deviceGone())
-            break;  // no answer can come any more: a time-out, without the wait
+        if (deviceGone()) {
+            end = WaitEnd::DeviceGone;  // no answer can come any more: no need to wait it out
+            break;
+        }
     }
     if (lineReceived_ && end != WaitEnd::Cancelled)
         end = WaitEnd::Line;
@@ -137,10 +179,23 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
 
 void QuorixComm::ShowOpenError(int index)
 {
+    ExchangeRecord record = newRecord();
+    record.portName = "COM" + std::to_string(index + 1);
+    record.outcome = ExchangeRecord::Outcome::OpenFailed;
+    record.detail = openFailure();
+    log.record(record);
     messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
                    "Couldn't open COM" + std::to_string(index + 1LL)
                        + ".\r\n\r\nEither the serial interface is not available or\r\n"
                          "it is used by another Windows application.\r\n"});
+}
+
+void QuorixComm::recordRefusal(const std::string& message)
+{
+    ExchangeRecord record = newRecord();
+    record.outcome = ExchangeRecord::Outcome::ValuesRefused;
+    record.detail = message;
+    log.record(record);
 }
 
 void QuorixComm::CancelWait()

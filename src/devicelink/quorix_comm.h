@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange_log.h"
 #include "line_assembler.h"
 #include "rs232.h"
 
@@ -21,7 +22,12 @@ public:
     void OnReceive();  // fetch the announced chunk and assemble lines (UI thread)
     // Writes the line and waits for the answer line; empty after a time-out (with its message).
     std::string SendCommand(const std::string& command);
+    // Shows the open-failure message; the failure and its cause go to the exchange log first.
     void ShowOpenError(int index);
+    // Records that nothing was sent because the values were refused with this message.
+    void recordRefusal(const std::string& message);
+    // Every exchange, open failure and refusal is reported here.
+    ExchangeLog& exchangeLog() { return log; }
 
     // Ends a running wait at once, without the time-out message (window closing, quit).
     void CancelWait();
@@ -30,12 +36,17 @@ public:
     bool lineReceived() const { return lineReceived_; }
 
 private:
-    enum class WaitEnd { Line, TimedOut, Cancelled, Deleted };
+    enum class WaitEnd { Line, TimedOut, DeviceGone, Cancelled, Deleted };
     WaitEnd waitForLine();
+    static ExchangeRecord::Outcome outcomeOf(WaitEnd end);
+    ExchangeRecord newRecord() const;
 
+    static constexpr std::size_t MaxCapturedBytes = 1024;
     MessageSink& messages;
     std::string lastLine_;
     bool lineReceived_ = false;
+    std::string captured;  // the bytes of the running exchange, for its record
+    ExchangeLog log;
     LineAssembler assembler;
     bool waiting = false;
     bool cancelRequested = false;

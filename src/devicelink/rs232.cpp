@@ -70,8 +70,13 @@ bool Rs232Class::Open()
 {
     if (impl->isOpen())
         return false;  // keep the connection that is open
-    int number = comNumberOf(impl->portName);
-    return number > 0 && impl->open(ResolveComDevice(number), impl->settings);
+    const int number = comNumberOf(impl->portName);
+    if (number <= 0) {
+        impl->lastPath.clear();
+        impl->failure = "there is no port " + impl->portName;
+        return false;
+    }
+    return impl->open(ResolveComDevice(number), impl->settings);
 }
 
 void Rs232Class::Close() { impl->close(); }
@@ -97,3 +102,4 @@ int Rs232Class::stopBits() const { return impl->settings.stopBits; }
 bool Rs232Class::isOpen() const { return impl->isOpen(); }
 bool Rs232Class::deviceGone() const { return impl->deviceGone(); }
 std::string Rs232Class::devicePath() const { return impl->lastPath; }
+std::string Rs232Class::openFailure() const { return impl->failure; }

@@ -55,6 +55,7 @@ public:
     bool isOpen() const;
     bool deviceGone() const;  // the device hung up since the last Open
     std::string devicePath() const;  // the device opened last
+    std::string openFailure() const; // why the last Open failed; empty after a successful one
 
 private:
     std::unique_ptr<SerialPortImpl> impl;

@@ -45,10 +45,12 @@ public:
     std::string portName = "COM1";
     LineSettings settings;
     std::string lastPath;
+    std::string failure;  // why the last open failed, for a person; empty after a success
     QObject* notifyWindow = nullptr;
     std::function<void()> notifyCallback;
 
 private:
+    bool fail(const std::string& cause);  // keeps the cause; false
     void readerLoop();
     bool readChunks();  // false when the reader must end
     void settleToken();

@@ -83,24 +83,29 @@ bool hasUart(const std::string& path)
 
 bool SerialPortImpl::open(const std::string& path, const LineSettings& lineSettings)
 {
-    if (isOpen() || path.empty())
+    if (isOpen())
         return false;
     lastPath = path;
+    failure.clear();
+    if (path.empty())
+        return fail("no serial device is assigned to " + portName);
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
-        return false;
+        return fail(path + ": " + std::strerror(errno));
     // flock holds even for root and against a second open in this process; TIOCEXCL keeps
     // out programs that do not lock.
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ioctl(fd.get(), TIOCEXCL) != 0)
-        return false;
+        return fail(path + " is in use by another program");
     if (!applyLineSettings(fd.get(), lineSettings)) {
+        const int error = errno;
         (void)ioctl(fd.get(), TIOCNXCL);
-        return false;
+        return fail(path + " refuses the line settings: " + std::strerror(error));
     }
     UniqueFd wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wakeFd.valid()) {
+        const int error = errno;
         (void)ioctl(fd.get(), TIOCNXCL);
-        return false;
+        return fail(std::string("no event handle: ") + std::strerror(error));
     }
     flushBoth(fd.get());
     stopping = false;
@@ -111,14 +116,20 @@ bool SerialPortImpl::open(const std::string& path, const LineSettings& lineSetti
     wake = std::move(wakeFd);
     try {
         reader = std::thread([this] { readerLoop(); });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         (void)ioctl(port.get(), TIOCNXCL);
         port.reset();
         wake.reset();
-        return false;
+        return fail(std::string("no reader thread: ") + error.what());
     }
     setModemLines(port.get(), true);
     return true;
+}
+
+bool SerialPortImpl::fail(const std::string& cause)
+{
+    failure = cause;
+    return false;
 }
 
 void SerialPortImpl::close()

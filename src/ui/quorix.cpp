@@ -176,9 +176,9 @@ void Quorix::onSendClicked()
 void Quorix::SendConfiguration()
 {
     const TransferValues values = takeSnapshot();
-    ::SendConfiguration(
-        values, [this](const std::string& line) { return comm->SendCommand(line); }, messages,
-        [this](const std::string& text) { setStatusText(QString::fromStdString(text)); });
+    ::SendConfiguration(values, *comm, messages, [this](const std::string& text) {
+        setStatusText(QString::fromStdString(text));
+    });
 }
 
 TransferValues Quorix::takeSnapshot() const

@@ -1,0 +1,113 @@
+#include "exchange_text.h"
+
+#include <QDateTime>
+
+#include <chrono>
+
+namespace {
+
+// A message made for a box, on one line: line ends become single blanks, trailing ones go.
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    bool pendingBlank = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            pendingBlank = !line.empty();
+            continue;
+        }
+        if (pendingBlank)
+            line += ' ';
+        pendingBlank = false;
+        line += c;
+    }
+    return line;
+}
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The received bytes say more than the answer: noise, dropped bytes, a cut line.
+bool receivedSaysMore(const ExchangeRecord& record)
+{
+    std::string_view rest(record.received);
+    if (rest.substr(0, record.answer.size()) != record.answer)
+        return true;
+    rest.remove_prefix(record.answer.size());
+    for (char c : rest) {
+        if (!isLineEnd(c))
+            return true;
+    }
+    return false;
+}
+
+std::string timeText(std::chrono::system_clock::time_point when, LogTime style)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        when.time_since_epoch()).count();
+    const QString format = style == LogTime::DateAndTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                         : QStringLiteral("HH:mm:ss.zzz");
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(format).toStdString();
+}
+
+}  // namespace
+
+std::string VisibleBytes(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\t')
+            text += "\\t";
+        else if (byte < 0x20 || byte >= 0x7F)
+            text += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool IsOkAnswer(const ExchangeRecord& record)
+{
+    return record.outcome == ExchangeRecord::Outcome::Answered && record.answer == "OK";
+}
+
+std::string OutcomeText(const ExchangeRecord& record)
+{
+    using Outcome = ExchangeRecord::Outcome;
+    switch (record.outcome) {
+    case Outcome::Answered: {
+        std::string text = '"' + VisibleBytes(record.answer) + '"';
+        if (receivedSaysMore(record))
+            text += " (received \"" + VisibleBytes(record.received) + "\")";
+        return text;
+    }
+    case Outcome::TimedOut: return "no answer (time-out)";
+    case Outcome::DeviceGone: return "device gone";
+    case Outcome::OpenFailed: return "port could not be opened: " + oneLine(record.detail);
+    case Outcome::ValuesRefused: return "values refused: " + oneLine(record.detail);
+    case Outcome::Cancelled: return "wait ended: the window was closed";
+    }
+    return {};
+}
+
+std::string FormatExchange(const ExchangeRecord& record, LogTime time)
+{
+    using Outcome = ExchangeRecord::Outcome;
+    std::string line = IsOkAnswer(record) ? "  " : "! ";
+    line += timeText(record.when, time) + "  " + record.portName;
+    if (!record.devicePath.empty() && record.devicePath != record.portName)
+        line += " " + record.devicePath;
+    if (record.outcome == Outcome::OpenFailed || record.outcome == Outcome::ValuesRefused)
+        return line + "  " + OutcomeText(record);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(record.duration);
+    return line + "  > \"" + VisibleBytes(record.sent) + "\"  < " + OutcomeText(record) + "  ("
+           + std::to_string(ms.count()) + " ms)";
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "exchange_log.h"
+
+#include <string>
+#include <string_view>
+
+// Bytes as a person can read them: printable ASCII as it is, a backslash doubled, CR, LF and TAB
+// as \r \n \t, every other byte as \xHH.
+std::string VisibleBytes(std::string_view bytes);
+
+// True for an answer "OK"; every other record stands out in a log.
+bool IsOkAnswer(const ExchangeRecord& record);
+
+// How the exchange ended: the answer in quotes, or "no answer (time-out)", "device gone",
+// "port could not be opened: <cause>", "values refused: <message>".
+std::string OutcomeText(const ExchangeRecord& record);
+
+enum class LogTime { TimeOnly, DateAndTime };
+
+// One log line: time to the millisecond, port and device, the line sent, how it ended; an answer
+// other than "OK" starts with "!".
+std::string FormatExchange(const ExchangeRecord& record, LogTime time);

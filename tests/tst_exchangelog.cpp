@@ -1,0 +1,198 @@
+#include "exchange_result.h"
+#include "exchange_text.h"
+#include "simulated_ports.h"
+#include "transfer.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SimOptions)
+Q_DECLARE_METATYPE(TransferValues)
+
+namespace {
+
+const QString RangeUpper1 = QStringLiteral(
+    "The upper threshold of comparator 1. has to be between -100.0 and 100.0.\r\n\r\n");
+
+const TransferValues startPages{{"100.0", "0.0", "100.0", "0.0"}, true, true, "-"};
+
+TransferValues withCycle(const std::string& cycle)
+{
+    TransferValues values = startPages;
+    values.cycleText = cycle;
+    return values;
+}
+
+TransferValues withUpper1(const std::string& text)
+{
+    TransferValues values = startPages;
+    values.thresholdText[0] = text;
+    return values;
+}
+
+QString outcomeName(ExchangeRecord::Outcome outcome)
+{
+    using Outcome = ExchangeRecord::Outcome;
+    switch (outcome) {
+    case Outcome::Answered: return QStringLiteral("answered");
+    case Outcome::TimedOut: return QStringLiteral("timed out");
+    case Outcome::DeviceGone: return QStringLiteral("gone");
+    case Outcome::OpenFailed: return QStringLiteral("open failed");
+    case Outcome::ValuesRefused: return QStringLiteral("refused");
+    case Outcome::Cancelled: return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+// One record in a few words: how it ended, the line sent and the answer.
+QString brief(const ExchangeRecord& record)
+{
+    QString text = outcomeName(record.outcome);
+    if (!record.sent.empty())
+        text += u' ' + QString::fromStdString(record.sent);
+    if (!record.answer.empty())
+        text += QStringLiteral(" -> ") + QString::fromStdString(record.answer);
+    if (!record.detail.empty())
+        text += QStringLiteral(": ") + QString::fromStdString(record.detail);
+    return text;
+}
+
+QStringList answeredOk(const QStringList& lines)
+{
+    QStringList records;
+    for (const QString& line : lines)
+        records << QStringLiteral("answered %1 -> OK").arg(line);
+    return records;
+}
+
+const QStringList startLines{"st 1 0.0", "st 2 100.0", "st 3 0.0", "st 4 100.0",
+                             "ee 1",     "em 1",       "cf 0"};
+
+}  // namespace
+
+class TestExchangeLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void transferRecords_data();
+    void transferRecords();
+    void openFailure_data();
+    void openFailure();
+};
+
+void TestExchangeLog::transferRecords_data()
+{
+    QTest::addColumn<SimOptions>("options");
+    QTest::addColumn<TransferValues>("values");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("result");  // a pattern
+    QTest::addColumn<bool>("failed");
+
+    SimOptions err;
+    err.fixedAnswer = "ERR bad argument";
+    QStringList errRecords;
+    for (const QString& line : startLines)
+        errRecords << QStringLiteral("answered %1 -> ERR bad argument").arg(line);
+    SimOptions silent;
+    silent.silentFromLine = 3;
+    SimOptions hangUp;
+    hangUp.hangUpAfterLines = 4;
+    SimOptions empty;
+    empty.emptyAnswer = true;
+    QStringList oneErr = answeredOk(startLines.mid(0, 6));
+    oneErr << QStringLiteral("answered cf 7 -> ERR bad argument");
+
+    QTest::newRow("complete transfer") << SimOptions{} << startPages << answeredOk(startLines)
+                                       << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d$" << false;
+    QTest::newRow("ERR answers") << err << startPages << errRecords
+                                 << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d, 7 answers not OK$"
+                                 << true;
+    QTest::newRow("one ERR answer") << SimOptions{} << withCycle("7") << oneErr
+                                    << "^Sent 7/7 at [0-9:]{8}, 1 answer not OK$" << true;
+    QTest::newRow("silent from line 3")
+        << silent << startPages
+        << (answeredOk(startLines.mid(0, 2)) << QStringLiteral("timed out st 3 0.0"))
+        << "^Stopped at line 3: no answer$" << true;
+    QTest::newRow("hang-up at line 4")
+        << hangUp << startPages
+        << (answeredOk(startLines.mid(0, 3)) << QStringLiteral("gone st 4 100.0"))
+        << "^Stopped at line 4: device gone$" << true;
+    QTest::newRow("empty answer") << empty << startPages
+                                  << QStringList{QStringLiteral("answered st 1 0.0")}
+                                  << "^Stopped at line 1: empty answer$" << true;
+    QTest::newRow("refused thresholds") << SimOptions{} << withUpper1("200")
+                                        << QStringList{QStringLiteral("refused: ") + RangeUpper1}
+                                        << "^Values refused$" << true;
+}
+
+void TestExchangeLog::transferRecords()
+{
+    QFETCH(SimOptions, options);
+    QFETCH(TransferValues, values);
+    QFETCH(QStringList, records);
+    QFETCH(QString, result);
+    QFETCH(bool, failed);
+
+    SimulatedPorts ports;
+    QVERIFY(ports.com1.started);
+    ports.sim.setOptions(options);
+    OperationRecords operation(ports.comm.exchangeLog());
+    QVERIFY(ports.comm.Open());
+    SendConfiguration(values, ports.comm, ports.messages, [](const std::string&) {});
+    ports.comm.Close();
+
+    QStringList seen;
+    std::size_t sent = 0;
+    for (const ExchangeRecord& record : operation.records()) {
+        seen << brief(record);
+        sent += record.sent.empty() ? 0 : 1;
+        QCOMPARE(record.portName, std::string("COM1"));
+        QCOMPARE(record.devicePath, ports.sim.devicePath());
+    }
+    QCOMPARE(seen, records);
+    QCOMPARE(ports.sim.receivedLines().size(), sent);
+    const ExchangeResult summary = TransferResult(operation.records(), 7);
+    QVERIFY2(QRegularExpression(result).match(QString::fromStdString(summary.text)).hasMatch(),
+             summary.text.c_str());
+    QCOMPARE(summary.failed, failed);
+}
+
+void TestExchangeLog::openFailure_data()
+{
+    QTest::addColumn<int>("portIndex");
+    QTest::addColumn<QString>("cause");  // a pattern
+
+    QTest::newRow("device missing") << 2 << "/missing: No such file or directory$";
+    QTest::newRow("no device assigned") << 4 << "^no serial device is assigned to COM5$";
+    QTest::newRow("no such port") << -1 << "^there is no port COM0$";
+}
+
+void TestExchangeLog::openFailure()
+{
+    QFETCH(int, portIndex);
+    QFETCH(QString, cause);
+
+    SimulatedPorts ports;
+    OperationRecords operation(ports.comm.exchangeLog());
+    ports.comm.SetPort(portIndex);
+    QVERIFY(!ports.comm.Open());
+    ports.comm.ShowOpenError(portIndex);
+
+    QCOMPARE(ports.messages.count(), 1);
+    QCOMPARE(operation.records().size(), std::size_t{1});
+    const ExchangeRecord& record = operation.records().front();
+    QVERIFY(record.outcome == ExchangeRecord::Outcome::OpenFailed);
+    const QString portName = QStringLiteral("COM%1").arg(portIndex + 1);
+    QCOMPARE(QString::fromStdString(record.portName), portName);
+    const QString detail = QString::fromStdString(record.detail);
+    QVERIFY2(QRegularExpression(cause).match(detail).hasMatch(), qPrintable(detail));
+    QVERIFY(record.sent.empty());
+    const QString line = QString::fromStdString(FormatExchange(record, LogTime::TimeOnly));
+    QVERIFY2(line.endsWith(QStringLiteral("port could not be opened: ") + detail),
+             qPrintable(line));
+    QCOMPARE(QString::fromStdString(TransferResult(operation.records(), 7).text),
+             portName + QStringLiteral(" could not be opened"));
+}
+
+QTEST_GUILESS_MAIN(TestExchangeLog)
+#include "tst_exchangelog.moc"
