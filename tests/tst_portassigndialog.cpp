@@ -20,6 +20,7 @@ private slots:
     void writesPortsGroup_data();
     void writesPortsGroup();
     void cancelWritesNothing();
+    void offersTheCurrentAssignment();
     void listFollowsPlugIn();
 
 private:
@@ -141,6 +142,21 @@ void TestPortAssignDialog::cancelWritesNothing()
     auto* box = dialog.findChild<QDialogButtonBox*>();
     QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(settings->readSettingsFile(), HandWritten);
+}
+
+void TestPortAssignDialog::offersTheCurrentAssignment()
+{
+    // Assigned to a device that is not among those found: OK alone keeps it.
+    QVERIFY(settings->writeSettingsFile(HandWritten));
+    PortAssignDialog dialog(2);
+    dialog.show();
+    QCOMPARE(dialog.deviceList().count(), 4);
+    QCOMPARE(dialog.deviceList().item(3)->text(),
+             QStringLiteral("/dev/old\nassigned now, not present"));
+    QCOMPARE(dialog.chosenPath(), QStringLiteral("/dev/old"));
+    clickOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(settings->readSettingsFile(), HandWritten);
 }
 

@@ -81,11 +81,21 @@ void PortAssignDialog::fillList()
         item->setData(PathRole, device.stablePath.isEmpty() ? device.path : device.stablePath);
         item->setToolTip(device.path);
     }
-    if (hadChoice && choose(kept))
-        return;
     const QString current = MappingSourceOf(comNumber) == ComMappingSource::Automatic
         ? QString()
         : QString::fromStdString(ResolveComDevice(comNumber));
+    if (!current.isEmpty() && !choose(current)) {
+        // The device assigned now is no serial device found here (unplugged, or a link): it
+        // stays on offer, so OK alone never drops an assignment.
+        const bool present = QFileInfo::exists(current);
+        auto* item = new QListWidgetItem(
+            current + (present ? QStringLiteral("\nassigned now") : QStringLiteral(
+                                     "\nassigned now, not present")),
+            list);
+        item->setData(PathRole, current);
+    }
+    if (hadChoice && choose(kept))
+        return;
     if (!choose(current))
         list->setCurrentRow(0);
 }

@@ -76,7 +76,9 @@ void PortOverview::showPort(int index)
     device->setFullText(path);
     const bool present = QFileInfo::exists(path);
     state->setText(present ? QStringLiteral("Present") : QStringLiteral("Not present"));
-    description->setText(present ? DeviceDescription(path, DeviceRoots::current()) : QString());
+    const QString adapter = present ? DeviceDescription(path, DeviceRoots::current()) : QString();
+    description->setText(present && adapter.isEmpty() ? QStringLiteral("no USB adapter details")
+                                                       : adapter);
 }
 
 QString PortOverview::devicePath() const
