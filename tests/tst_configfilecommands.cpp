@@ -1,12 +1,14 @@
 #include "config_file_commands.h"
 #include "config_record.h"
 #include "device_access.h"
+#include "file_bytes.h"
 #include "file_size_limit.h"
 #include "quorix_comm.h"
 #include "tabform2.h"
 #include "tabform3.h"
 #include "tabform4.h"
 #include "test_support.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +91,7 @@ struct Rig {
 
     QLineEdit* thresholdBox(const char* name)
     {
-        return comparators->findChild<QLineEdit*>(QLatin1String(name));
+        return child<QLineEdit>(*comparators, name);
     }
     QStringList thresholdTexts()
     {
@@ -114,18 +116,6 @@ DialogAction choose(const QString& name)
 DialogAction cancel()
 {
     return [](QFileDialog& dialog) { dialog.reject(); };
-}
-
-QByteArray readAll(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QComboBox* filterList(QFileDialog& dialog)
@@ -203,7 +193,7 @@ private slots:
     void onlyTheFilterCarriesOver()
     {
         Rig rig;
-        QVERIFY(writeAll(rig.path("README"), "text"));
+        QVERIFY(writeBytes(rig.path("README"), "text"));
         const DialogAction allFiles = [&](QFileDialog& dialog) {
             QComboBox* list = filterList(dialog);
             list->setCurrentIndex(1);
@@ -245,7 +235,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.run(&ConfigFileCommands::SaveConfigFile, {choose(rig.path("start.qxc"))}));
-        QCOMPARE(readAll(rig.path("start.qxc")), StartFile);
+        QCOMPARE(readBytes(rig.path("start.qxc")), StartFile);
         QCOMPARE(rig.messages.count(), 0);
         QVERIFY(!rig.comm.isOpen());
     }
@@ -265,7 +255,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.run(&ConfigFileCommands::SaveConfigFile, {choose(rig.path(typed))}));
         QCOMPARE(QDir(rig.files.path()).entryList(QDir::Files), QStringList{written});
-        QCOMPARE(readAll(rig.path(written)), StartFile);
+        QCOMPARE(readBytes(rig.path(written)), StartFile);
     }
 
     // Accepting the dialog with its pattern still in the name field chooses no file.
@@ -278,7 +268,7 @@ private slots:
         QVERIFY(rig.run(&ConfigFileCommands::SaveConfigFile,
                         {acceptPattern, choose(rig.path("after.qxc"))}));
         QVERIFY(QDir(rig.documents()).isEmpty());
-        QCOMPARE(readAll(rig.path("after.qxc")), StartFile);
+        QCOMPARE(readBytes(rig.path("after.qxc")), StartFile);
     }
 
     void cancelChangesNothing_data()
@@ -316,7 +306,7 @@ private slots:
             rig.errors->SelectCycle("45");
             rig.offsets->SetOffsets("-5", "127");
             QVERIFY(rig.run(&ConfigFileCommands::SaveConfigFile, {choose(rig.path("mine"))}));
-            written = readAll(rig.path("mine.qxc"));
+            written = readBytes(rig.path("mine.qxc"));
             QCOMPARE(written, QByteArray("[Threshold 1 Upper]\r\nPercent=12.35\r\n"
                                          "[Threshold 1 Lower]\r\nPercent=0.00\r\n"
                                          "[Threshold 2 Upper]\r\nPercent=250.00\r\n"
@@ -325,7 +315,7 @@ private slots:
                                          "[Calibration]\r\nReceiver=-5\r\nTransmitter=127\r\n"));
         }
         Rig rig;
-        QVERIFY(writeAll(rig.path("mine.qxc"), written));
+        QVERIFY(writeBytes(rig.path("mine.qxc"), written));
         QVERIFY(rig.run(&ConfigFileCommands::OpenConfigFile, {choose(rig.path("mine.qxc"))}));
         QCOMPARE(rig.thresholdTexts(), QStringList({"12.35", "0.00", "250.00", "-7.50"}));
         QVERIFY(!rig.errors->GetErrorEnabled());
@@ -385,7 +375,7 @@ private slots:
         QFETCH(int, transmitter);
         Rig rig;
         rig.errors->SelectCycle(cycleBefore);
-        QVERIFY(writeAll(rig.path("example.qxc"), file));
+        QVERIFY(writeBytes(rig.path("example.qxc"), file));
 
         QVERIFY(rig.run(&ConfigFileCommands::OpenConfigFile, {choose(rig.path("example"))}));
 
@@ -456,7 +446,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, reason);
         Rig rig;
-        QVERIFY(writeAll(rig.path("plain.txt"), "keep me"));
+        QVERIFY(writeBytes(rig.path("plain.txt"), "keep me"));
         QVERIFY(QDir(rig.files.path()).mkdir("folder.qxc"));
 
         QVERIFY(!rig.commands.saveFile(rig.path(target)));
@@ -468,7 +458,7 @@ private slots:
         QCOMPARE(shown.title, std::string("Quorix Error"));
         QCOMPARE(QString::fromStdString(shown.text),
                  "Couldn't write \"" + rig.path(target) + "\".\r\n\r\n" + reason);
-        QCOMPARE(readAll(rig.path("plain.txt")), QByteArray("keep me"));
+        QCOMPARE(readBytes(rig.path("plain.txt")), QByteArray("keep me"));
         QVERIFY(QFileInfo(rig.path("folder.qxc")).isDir());
     }
 
@@ -478,7 +468,7 @@ private slots:
     {
         Rig rig;
         const QByteArray old = "[Other]\r\nkey=value\r\n";
-        QVERIFY(writeAll(rig.path("old.qxc"), old));
+        QVERIFY(writeBytes(rig.path("old.qxc"), old));
         bool written = true;
         {
             FileSizeLimit limit(64);
@@ -486,7 +476,7 @@ private slots:
             written = rig.commands.saveFile(rig.path("old.qxc"));
         }
         QVERIFY(!written);
-        QCOMPARE(readAll(rig.path("old.qxc")), old);
+        QCOMPARE(readBytes(rig.path("old.qxc")), old);
         QCOMPARE(rig.messages.titles(), std::vector<std::string>{"Quorix Error"});
         QCOMPARE(rig.messages.last().text,
                  "Couldn't write \"" + rig.path("old.qxc").toStdString() + "\".");
@@ -496,9 +486,10 @@ private slots:
     void saveKeepsOtherSections()
     {
         Rig rig;
-        QVERIFY(writeAll(rig.path("shared.qxc"), "[Other]\r\nkey=value\r\n[Error]\r\nOld=1\r\n"));
+        const QByteArray before = "[Other]\r\nkey=value\r\n[Error]\r\nOld=1\r\n";
+        QVERIFY(writeBytes(rig.path("shared.qxc"), before));
         QVERIFY(rig.commands.saveFile(rig.path("shared.qxc")));
-        const QByteArray text = readAll(rig.path("shared.qxc"));
+        const QByteArray text = readBytes(rig.path("shared.qxc"));
         QVERIFY(text.contains("[Other]\r\nkey=value\r\n"));
         QVERIFY(text.contains("[Error]\r\nEnabled=1\r\nMemory=1\r\nCycle=0\r\n"));
         QVERIFY(!text.contains("Old=1"));

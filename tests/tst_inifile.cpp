@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "file_size_limit.h"
 #include "ini_file.h"
 
@@ -10,18 +11,6 @@ using Entries = QList<QByteArray>;
 using SectionList = QList<QPair<QByteArray, Entries>>;
 
 namespace {
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 Entries toEntries(const std::vector<std::string>& entries)
 {

@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "load_save_print.h"
 
 #include <QDir>
@@ -12,18 +13,6 @@ namespace {
 QString dataFile(const QString& name)
 {
     return QStringLiteral(QUORIX_TEST_DATA "/") + name;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 ConfigRecord record(std::array<double, 4> threshold, bool enabled, bool memory, int cycle,

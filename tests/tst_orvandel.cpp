@@ -1,4 +1,5 @@
 #include "orvandel.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,27 +24,6 @@ private slots:
     void centredOverMainWindow();
     void keptInsideScreen();
 };
-
-namespace {
-
-// Acts on the modal window once the dialog runs; a dialog still open after the bound is closed,
-// so a failing test ends instead of hanging.
-void whenModal(QObject& scope, const std::function<void(QWidget*)>& action)
-{
-    QTimer::singleShot(0, &scope, [action] { action(QApplication::activeModalWidget()); });
-    QTimer::singleShot(5000, &scope, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-}
-
-template <typename T>
-T* child(QWidget& dialog, const char* name)
-{
-    return dialog.findChild<T*>(QLatin1String(name));
-}
-
-}  // namespace
 
 void TestOrvandel::texts()
 {

@@ -10,6 +10,7 @@
 #include "tabform1.h"
 #include "tabform2.h"
 #include "tabform4.h"
+#include "widgets.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -79,15 +80,6 @@ const Lines startConfiguration = {"st 1 0.0\r\n", "st 2 100.0\r\n", "st 3 0.0\r\
                                   "st 4 100.0\r\n", "ee 1\r\n", "em 1\r\n", "cf 0\r\n"};
 const QString connectedText = QStringLiteral("Connection to Quorix established.");
 
-template <typename T>
-T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qWarning("no child named %s", name);
-    return found;
-}
-
 QComboBox& portList(Quorix& window)
 {
     return *child<QComboBox>(window, "combo_com");
@@ -132,17 +124,6 @@ bool isIdle(Quorix& window)
     return portList(window).isEnabled() && window.statusText().isEmpty()
         && showsIcon(window, 102) && !window.sendButton().isDown()
         && (!window.connection() || !window.connection()->isOpen());
-}
-
-// Acts on the modal window once one runs; one still open after the bound is closed, so a
-// failing test ends instead of hanging.
-void whenModal(QObject& scope, const std::function<void(QWidget*)>& act)
-{
-    QTimer::singleShot(0, &scope, [act] { act(QApplication::activeModalWidget()); });
-    QTimer::singleShot(5000, &scope, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
 }
 
 void showActive(QWidget& window)

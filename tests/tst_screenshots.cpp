@@ -2,6 +2,7 @@
 #include "quorix.h"
 #include "scratch_machine.h"
 #include "test_support.h"
+#include "widgets.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -58,7 +59,7 @@ void TestScreenshots::mainWindowPages()
     SettingsSandbox sandbox;
     RecordingMessages messages;
     Quorix window(messages);
-    window.findChild<QTabWidget*>(QStringLiteral("tabctrl_1"))->setCurrentIndex(tab);
+    child<QTabWidget>(window, "tabctrl_1")->setCurrentIndex(tab);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(save(window, name));

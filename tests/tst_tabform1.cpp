@@ -1,6 +1,7 @@
 #include "port_overview.h"
 #include "tabform1.h"
 #include "test_support.h"
+#include "widgets.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -27,7 +28,7 @@ namespace {
 
 QComboBox* portList(TabForm1& page)
 {
-    return page.findChild<QComboBox*>(QStringLiteral("combo_com"));
+    return child<QComboBox>(page, "combo_com");
 }
 
 // What the overview says of the selected port, in one line.

@@ -1,4 +1,5 @@
 #include "tabform2.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ const char* const boxNames[] = {"textb_threshold1_upper", "textb_threshold1_lowe
 
 QLineEdit* box(TabForm2& page, int index)
 {
-    return page.findChild<QLineEdit*>(QLatin1String(boxNames[index]));
+    return child<QLineEdit>(page, boxNames[index]);
 }
 
 QStringList allTexts(TabForm2& page)

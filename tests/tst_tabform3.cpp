@@ -1,7 +1,7 @@
 #include "device_access.h"
 #include "simulated_ports.h"
-#include "tab_chain.h"
 #include "tabform3.h"
+#include "widgets.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -19,23 +19,20 @@ struct Rig : SimulatedPorts {
 
     Rig() { page.show(); }
 
-    template <typename T = QAbstractButton> T* find(const char* name)
-    {
-        return page.findChild<T*>(QLatin1String(name));
-    }
     QString text(int channel)
     {
-        return find<QLineEdit>(channel == 1 ? "textb_rcv" : "textb_trm")->text();
+        return child<QLineEdit>(page, channel == 1 ? "textb_rcv" : "textb_trm")->text();
     }
     QAbstractButton* box(int channel)
     {
-        return find(channel == 1 ? "checkbox_rcv" : "checkbox_trm");
+        return child<QAbstractButton>(page, channel == 1 ? "checkbox_rcv" : "checkbox_trm");
     }
     QAbstractButton* arrow(int channel, QChar direction)
     {
+        const bool up = direction == u'+';
         if (channel == 1)
-            return find(direction == u'+' ? "pictbttn_rcvup" : "pictbttn_rcvdwn");
-        return find(direction == u'+' ? "pictbttn_trmup" : "pictbttn_trmdwn");
+            return child<QAbstractButton>(page, up ? "pictbttn_rcvup" : "pictbttn_rcvdwn");
+        return child<QAbstractButton>(page, up ? "pictbttn_trmup" : "pictbttn_trmdwn");
     }
     // Switches the channel on with a click and forgets the value line that sends.
     bool enable(int channel)
@@ -59,8 +56,10 @@ private slots:
     {
         Rig rig;
         QVERIFY(QTest::qWaitForWindowExposed(&rig.page));
-        QCOMPARE(rig.find<QGroupBox>("groupb_1")->title(), QString("Receiver Adjustments"));
-        QCOMPARE(rig.find<QGroupBox>("groupb_2")->title(), QString("Transmitter Adjustments"));
+        QCOMPARE(child<QGroupBox>(rig.page, "groupb_1")->title(),
+                 QString("Receiver Adjustments"));
+        QCOMPARE(child<QGroupBox>(rig.page, "groupb_2")->title(),
+                 QString("Transmitter Adjustments"));
         for (int channel : {1, 2}) {
             QCOMPARE(rig.text(channel), QString("0"));
             QCOMPARE(rig.page.GetOffset(channel), 0);
@@ -71,7 +70,7 @@ private slots:
                 QVERIFY(rig.arrow(channel, direction)->text().isEmpty());
                 QVERIFY(!rig.arrow(channel, direction)->icon().isNull());
             }
-            auto* value = rig.find<QLineEdit>(channel == 1 ? "textb_rcv" : "textb_trm");
+            auto* value = child<QLineEdit>(rig.page, channel == 1 ? "textb_rcv" : "textb_trm");
             QVERIFY(value->isReadOnly());
             QVERIFY(!(value->focusPolicy() & Qt::TabFocus));
         }
@@ -192,7 +191,7 @@ private slots:
         const bool arrow = control.startsWith(QLatin1String("pictbttn"));
         if (arrow)
             QVERIFY(rig.enable(control.contains(QLatin1String("rcv")) ? 1 : 2));
-        auto* target = rig.page.findChild<QAbstractButton*>(control);
+        auto* target = child<QAbstractButton>(rig.page, qPrintable(control));
         const bool checkedBefore = target->isChecked();
 
         rig.portIndex = portIndex;

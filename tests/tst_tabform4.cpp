@@ -1,7 +1,7 @@
 #include "device_access.h"
 #include "simulated_ports.h"
-#include "tab_chain.h"
 #include "tabform4.h"
+#include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +20,8 @@ struct Rig : SimulatedPorts {
 
     Rig() { page.show(); }
 
-    template <typename T> T* find(const char* name)
-    {
-        return page.findChild<T*>(QLatin1String(name));
-    }
-    QPushButton* removeButton() { return find<QPushButton>("pbx_error"); }
-    QComboBox* cycles() { return find<QComboBox>("combo_cycle"); }
+    QPushButton* removeButton() { return child<QPushButton>(page, "pbx_error"); }
+    QComboBox* cycles() { return child<QComboBox>(page, "combo_cycle"); }
 };
 
 using Lines = std::vector<std::string>;
@@ -54,14 +50,15 @@ private slots:
         QVERIFY(!rig.cycles()->isEditable());
         QVERIFY(!(rig.cycles()->focusPolicy() & Qt::TabFocus));
 
-        QCOMPARE(rig.find<QGroupBox>("groupb_3")->title(), QString("Quorix Error Handling"));
-        QCOMPARE(rig.find<QGroupBox>("groupb_1")->title(), QString("Delete Errors Once"));
-        QCOMPARE(rig.find<QCheckBox>("checkbox_errhndl")->text(),
+        QCOMPARE(child<QGroupBox>(rig.page, "groupb_3")->title(),
+                 QString("Quorix Error Handling"));
+        QCOMPARE(child<QGroupBox>(rig.page, "groupb_1")->title(), QString("Delete Errors Once"));
+        QCOMPARE(child<QCheckBox>(rig.page, "checkbox_errhndl")->text(),
                  QString("Enable error handling"));
-        QCOMPARE(rig.find<QCheckBox>("checkbox_errmem")->text(),
+        QCOMPARE(child<QCheckBox>(rig.page, "checkbox_errmem")->text(),
                  QString("Activate error storage"));
-        QCOMPARE(rig.find<QLabel>("label_10")->text(), QString("Remove errors every"));
-        QCOMPARE(rig.find<QLabel>("label_11")->text(), QString("sec"));
+        QCOMPARE(child<QLabel>(rig.page, "label_10")->text(), QString("Remove errors every"));
+        QCOMPARE(child<QLabel>(rig.page, "label_11")->text(), QString("sec"));
         QCOMPARE(rig.removeButton()->text(), QString("Remove errors"));
         QCOMPARE(rig.removeButton()->toolTip(), QString::fromUtf8("Quorix Fehler löschen"));
         QVERIFY(!rig.removeButton()->icon().isNull());
@@ -119,8 +116,8 @@ private slots:
 
         QCOMPARE(rig.page.GetErrorEnabled(), enabled);
         QCOMPARE(rig.page.GetErrorMemory(), memory);
-        QCOMPARE(rig.find<QCheckBox>("checkbox_errhndl")->isChecked(), enabled);
-        QCOMPARE(rig.find<QCheckBox>("checkbox_errmem")->isChecked(), memory);
+        QCOMPARE(child<QCheckBox>(rig.page, "checkbox_errhndl")->isChecked(), enabled);
+        QCOMPARE(child<QCheckBox>(rig.page, "checkbox_errmem")->isChecked(), memory);
     }
 
     // The settings travel with the transfer and the file only; COM3 would fail loudly if tried.
@@ -130,8 +127,8 @@ private slots:
         rig.portIndex = 2;
         rig.page.SelectCycle("-");
 
-        QTest::mouseClick(rig.find<QCheckBox>("checkbox_errhndl"), Qt::LeftButton);
-        QTest::keyClick(rig.find<QCheckBox>("checkbox_errmem"), Qt::Key_Space);
+        QTest::mouseClick(child<QCheckBox>(rig.page, "checkbox_errhndl"), Qt::LeftButton);
+        QTest::keyClick(child<QCheckBox>(rig.page, "checkbox_errmem"), Qt::Key_Space);
         rig.cycles()->setFocus();
         QTest::keyClick(rig.cycles(), Qt::Key_Down);
 
@@ -203,7 +200,7 @@ private slots:
         bool boxEnabledDuringWait = false;
         rig.messages.setWhileShown([&](const UserMessage&) {
             buttonEnabledDuringWait = rig.removeButton()->isEnabled();
-            boxEnabledDuringWait = rig.find<QCheckBox>("checkbox_errhndl")->isEnabled();
+            boxEnabledDuringWait = child<QCheckBox>(rig.page, "checkbox_errhndl")->isEnabled();
         });
 
         QTest::mouseClick(rig.removeButton(), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #include "settings_sandbox.h"
 
+#include "file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,15 +42,10 @@ QString SettingsSandbox::settingsFile() const
 
 bool SettingsSandbox::writeSettingsFile(const QByteArray& text) const
 {
-    if (!QDir().mkpath(QFileInfo(settingsFile()).path()))
-        return false;
-    QFile file(settingsFile());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(text) == text.size();
+    return writeBytes(settingsFile(), text);
 }
 
 QByteArray SettingsSandbox::readSettingsFile() const
 {
-    QFile file(settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QFileInfo::exists(settingsFile()) ? readBytes(settingsFile()) : QByteArray();
 }
