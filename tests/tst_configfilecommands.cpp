@@ -3,6 +3,7 @@
 #include "device_access.h"
 #include "file_bytes.h"
 #include "file_size_limit.h"
+#include "ini_file.h"
 #include "quorix_comm.h"
 #include "tabform2.h"
 #include "tabform3.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -440,6 +443,7 @@ private slots:
             << "plain.txt/conf.qxc" << "The folder does not exist.";
         QTest::newRow("folder missing") << "missing/conf.qxc" << "The folder does not exist.";
         QTest::newRow("a folder has the name") << "folder.qxc" << "A folder has this name.";
+        QTest::newRow("read-only file") << "readonly.qxc" << "The file is write-protected.";
     }
     void saveWhereNothingCanBeWritten()
     {
@@ -448,6 +452,8 @@ private slots:
         Rig rig;
         QVERIFY(writeBytes(rig.path("plain.txt"), "keep me"));
         QVERIFY(QDir(rig.files.path()).mkdir("folder.qxc"));
+        QVERIFY(writeAll(rig.path("readonly.qxc"), "[Error]\r\n"));
+        QVERIFY(QFile::setPermissions(rig.path("readonly.qxc"), QFile::ReadOwner));
 
         QVERIFY(!rig.commands.saveFile(rig.path(target)));
 
@@ -478,9 +484,44 @@ private slots:
         QVERIFY(!written);
         QCOMPARE(readBytes(rig.path("old.qxc")), old);
         QCOMPARE(rig.messages.titles(), std::vector<std::string>{"Quorix Error"});
-        QCOMPARE(rig.messages.last().text,
-                 "Couldn't write \"" + rig.path("old.qxc").toStdString() + "\".");
+        // The system's own words for the failure follow the file name.
+        QCOMPARE(rig.messages.last().text, "Couldn't write \"" + rig.path("old.qxc").toStdString()
+                                               + "\".\r\n\r\n" + std::strerror(EFBIG));
         QCOMPARE(QDir(rig.files.path()).entryList(QDir::Files), QStringList{"old.qxc"});
+    }
+
+    // Open says why a file that exists was not read, below the usual text.
+    void openTooLargeSaysWhy()
+    {
+        Rig rig;
+        QFile big(rig.path("big.qxc"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.write("[Calibration]\r\nReceiver=5\r\n") > 0);
+        QVERIFY(big.resize(ini::MaxFileSize + 1));  // sparse: no disk needed
+        big.close();
+        rig.offsets->SetOffsets("9", "8");
+
+        rig.commands.openFile(rig.path("big.qxc"));
+
+        QCOMPARE(rig.messages.count(), 1);
+        const UserMessage& shown = rig.messages.last();
+        QCOMPARE(shown.title, std::string("Info"));
+        QCOMPARE(shown.text, "Can't open \"" + rig.path("big.qxc").toStdString()
+                                 + "\"!\r\n\r\nThe file is larger than 64 MiB: too large to be a "
+                                   "configuration file.");
+        QCOMPARE(rig.offsets->GetOffset(1), 9);
+    }
+
+    void openUtf16File()
+    {
+        Rig rig;
+        QVERIFY(QFile::copy(QStringLiteral(QUORIX_TEST_DATA "/full_utf16le.qxc"),
+                            rig.path("editor.qxc")));
+        rig.commands.openFile(rig.path("editor.qxc"));
+        QCOMPARE(rig.messages.count(), 0);
+        QCOMPARE(rig.offsets->GetOffset(1), -12);
+        QCOMPARE(rig.errors->GetCycleText(), QString("30"));
+        QCOMPARE(rig.thresholdTexts().front(), QString("80.50"));
     }
 
     void saveKeepsOtherSections()

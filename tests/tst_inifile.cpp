@@ -148,9 +148,22 @@ void TestIniFile::writeSections_data()
         << QByteArray("[Empty]\r\n[Error]\r\nEnabled=1\r\n");
     QTest::newRow("foreign sections kept byte for byte")
         << true << foreign << errorSection << foreign + "[Error]\r\nEnabled=1\r\nMemory=0\r\n";
-    QTest::newRow("entries replaced in place")
+    QTest::newRow("entries replaced in place, header spelled as given")
         << true << QByteArray("[A]\r\na=1\r\n[error]\r\nEnabled=0\r\nCycle=5\r\nOld=1\r\n[B]\r\n")
-        << errorSection << QByteArray("[A]\r\na=1\r\n[error]\r\nEnabled=1\r\nMemory=0\r\n[B]\r\n");
+        << errorSection << QByteArray("[A]\r\na=1\r\n[Error]\r\nEnabled=1\r\nMemory=0\r\n[B]\r\n");
+    QTest::newRow("blanks and a note around the header")
+        << true << QByteArray("[B]\n  [ ERROR ]  ; old\nEnabled=0\n") << errorSection
+        << QByteArray("[B]\n[Error]\nEnabled=1\nMemory=0\n");
+    QTest::newRow("inner blanks spelled as given")
+        << true << QByteArray("[THRESHOLD 1 upper]\r\nPercent=1.00\r\n[B]\r\n")
+        << SectionList{{"Threshold 1 Upper", {"Percent=2.00"}}}
+        << QByteArray("[Threshold 1 Upper]\r\nPercent=2.00\r\n[B]\r\n");
+    QTest::newRow("header in other case is the last line")
+        << true << QByteArray("[B]\r\n[eRROR]") << errorSection
+        << QByteArray("[B]\r\n[Error]\r\nEnabled=1\r\nMemory=0\r\n");
+    QTest::newRow("foreign section with a similar name kept")
+        << true << QByteArray("[Errors]\r\nx=1\r\n") << errorSection
+        << QByteArray("[Errors]\r\nx=1\r\n[Error]\r\nEnabled=1\r\nMemory=0\r\n");
     QTest::newRow("comments and blank lines of the section kept")
         << true << QByteArray("[Error]\r\n; set 2019\r\nEnabled=0\r\n; end\r\n\r\n[B]\r\n")
         << errorSection
@@ -271,7 +284,7 @@ void TestIniFile::shortWriteLeavesOldFile()
     {
         FileSizeLimit limit(40);
         QVERIFY(limit.isActive());
-        written = ini::WriteSections(path.toStdString(), toSections(errorSection));
+        written = ini::WriteSections(path.toStdString(), toSections(errorSection)).ok;
     }
     QVERIFY(!written);
     QCOMPARE(readBytes(path), before);
@@ -310,9 +323,14 @@ void TestIniFile::fileBeyondLimit()
     QVERIFY(file.write("[Error]\r\nEnabled=1\r\n") > 0);
     QVERIFY(file.resize(ini::MaxFileSize + 1));
     file.close();
-    QVERIFY(ini::ReadSection(path.toStdString(), "Error").empty());
-    QVERIFY(!ini::WriteSections(path.toStdString(), toSections(errorSection)));
+    ini::FileResult read;
+    QVERIFY(ini::ReadSections(path.toStdString(), {"Error"}, &read).front().empty());
+    const ini::FileResult written = ini::WriteSections(path.toStdString(), toSections(errorSection));
     QCOMPARE(QFileInfo(path).size(), ini::MaxFileSize + 1);
+    for (const ini::FileResult& result : {read, written}) {
+        QVERIFY(!result);
+        QVERIFY2(result.reason.find("too large") != std::string::npos, result.reason.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

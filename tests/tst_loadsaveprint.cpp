@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ConfigRecord)
+Q_DECLARE_METATYPE(QStringConverter::Encoding)
 
 namespace {
 
@@ -52,6 +54,9 @@ private slots:
     void roundTrip();
     void emptyFileName();
     void failedSaveKeepsOldFile();
+    void saveKeepsUtf16_data();
+    void saveKeepsUtf16();
+    void damagedUtf16ReadNotRewritten();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -99,6 +104,8 @@ void TestLoadSavePrint::load_data()
     QTest::newRow("CR LF") << "full_crlf.qxc" << zero << full;
     QTest::newRow("LF only") << "full_lf.qxc" << zero << full;
     QTest::newRow("byte order mark") << "full_bom.qxc" << zero << full;
+    QTest::newRow("UTF-16 little endian") << "full_utf16le.qxc" << zero << full;
+    QTest::newRow("UTF-16 big endian") << "full_utf16be.qxc" << zero << full;
     QTest::newRow("names in other case and blanks") << "full_mixed_case.qxc" << zero << full;
     QTest::newRow("error section") << "error_15.qxc" << other
                                    << record({1, 2, 3, 4}, false, true, 15, 9, 8);
@@ -210,6 +217,59 @@ void TestLoadSavePrint::failedSaveKeepsOldFile()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(!LoadSavePrint::Save(path.toStdString(), startPages));
     QCOMPARE(readBytes(path), readBytes(dataFile("error_15.qxc")));
+}
+
+void TestLoadSavePrint::saveKeepsUtf16_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringConverter::Encoding>("encoding");
+    QTest::newRow("little endian") << "full_utf16le.qxc" << QStringConverter::Utf16LE;
+    QTest::newRow("big endian") << "full_utf16be.qxc" << QStringConverter::Utf16BE;
+}
+
+// A file saved as UTF-16 by an editor is written back as UTF-16: every reader can still read it,
+// and the other lines, non-ASCII letters included, stay as they were.
+void TestLoadSavePrint::saveKeepsUtf16()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringConverter::Encoding, encoding);
+    QVERIFY(QFile::copy(dataFile(file), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const ConfigRecord saved = record({1.5, 2, 3, 4}, false, true, 60, 3, -4);
+    QVERIFY(LoadSavePrint::Save(path.toStdString(), saved));
+
+    const QByteArray original = readBytes(dataFile(file));
+    const QByteArray written = readBytes(path);
+    QCOMPARE(written.left(2), original.left(2));
+    QCOMPARE(written.size() % 2, 0);
+    QStringDecoder decode(encoding);
+    QString text = decode(written.mid(2));
+    QVERIFY(!decode.hasError());
+    QString expected = QStringDecoder(encoding)(original.mid(2));
+    expected.replace("80.50", "1.50").replace("10.00", "2.00").replace("60.00", "3.00");
+    expected.replace("-20.25", "4.00").replace("Enabled=1", "Enabled=0");
+    expected.replace("Memory=0", "Memory=1").replace("Cycle=30", "Cycle=60");
+    expected.replace("Receiver=-12", "Receiver=3").replace("Transmitter=7", "Transmitter=-4");
+    QCOMPARE(text, expected);
+    ConfigRecord loaded{};
+    QVERIFY(LoadSavePrint::Load(path.toStdString(), loaded));
+    QCOMPARE(describe(loaded), describe(saved));
+}
+
+// A lone surrogate would not come back as it was: the file is read but not rewritten.
+void TestLoadSavePrint::damagedUtf16ReadNotRewritten()
+{
+    const QByteArray damaged = QByteArray("\xFF\xFE", 2)
+                               + QByteArray("[\0E\0r\0r\0o\0r\0]\0\n\0", 16)
+                               + QByteArray("C\0y\0c\0l\0e\0=\0\x39\0\n\0\x00\xD8", 20);
+    QVERIFY(writeBytes(path, damaged));
+    ConfigRecord loaded{};
+    QVERIFY(LoadSavePrint::Load(path.toStdString(), loaded));
+    QCOMPARE(loaded.cycle, 9);
+    const ini::FileResult result = LoadSavePrint::Save(path.toStdString(), startPages);
+    QVERIFY(!result);
+    QVERIFY2(result.reason.find("UTF-16") != std::string::npos, result.reason.c_str());
+    QCOMPARE(readBytes(path), damaged);
 }
 
 QTEST_GUILESS_MAIN(TestLoadSavePrint)

@@ -71,10 +71,10 @@ void readEntry(const FileSection& section, const std::string& entry, ConfigRecor
 
 }  // namespace
 
-bool LoadSavePrint::Save(const std::string& fileName, const ConfigRecord& record)
+ini::FileResult LoadSavePrint::Save(const std::string& fileName, const ConfigRecord& record)
 {
     if (fileName.empty())
-        return true;  // nothing asked, nothing failed
+        return {};  // nothing asked, nothing failed
     std::vector<ini::Section> sections;
     for (const FileSection& section : fileSections()) {
         std::vector<std::string> entries;
@@ -85,15 +85,17 @@ bool LoadSavePrint::Save(const std::string& fileName, const ConfigRecord& record
     return ini::WriteSections(fileName, sections);
 }
 
-void LoadSavePrint::Load(const std::string& fileName, ConfigRecord& record)
+ini::FileResult LoadSavePrint::Load(const std::string& fileName, ConfigRecord& record)
 {
     if (fileName.empty())
-        return;
+        return {};
     std::vector<std::string> names;
     for (const FileSection& section : fileSections())
         names.emplace_back(section.name);
-    const auto entries = ini::ReadSections(fileName, names);
+    ini::FileResult status;
+    const auto entries = ini::ReadSections(fileName, names, &status);
     for (std::size_t i = 0; i < fileSections().size(); ++i)
         for (const std::string& entry : entries[i])
             readEntry(fileSections()[i], entry, record);
+    return status;
 }

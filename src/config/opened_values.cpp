@@ -25,6 +25,19 @@ bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+// The specified text, and below it why the file could not be read when that is known.
+UserMessage cannotOpen(const std::string& name, const std::string& reason)
+{
+    UserMessage message;
+    message.icon = MessageIcon::Information;
+    message.buttons = MessageButtons::YesNo;
+    message.title = "Info";
+    message.text = "Can't open \"" + name + "\"!";
+    if (!reason.empty())
+        message.text += "\r\n\r\n" + reason;
+    return message;
+}
+
 }  // namespace
 
 std::string ConfigFileName(const std::string& chosenName)
@@ -43,15 +56,14 @@ OpenedFile OpenConfigFile(const std::string& chosenName, const ConfigRecord& bef
     const QFileInfo info(QString::fromStdString(opened.name));
     // A folder, a pipe or a device is no configuration file either (reading a pipe would hang).
     if (!info.isFile() || !info.isReadable()) {
-        UserMessage message;
-        message.icon = MessageIcon::Information;
-        message.buttons = MessageButtons::YesNo;
-        message.title = "Info";
-        message.text = "Can't open \"" + opened.name + "\"!";
-        opened.refusal = message;
+        opened.refusal = cannotOpen(opened.name, {});
         return opened;
     }
-    LoadSavePrint::Load(opened.name, opened.record);
+    const ini::FileResult read = LoadSavePrint::Load(opened.name, opened.record);
+    if (!read) {
+        opened.refusal = cannotOpen(opened.name, read.reason);
+        opened.record = before;
+    }
     return opened;
 }
 

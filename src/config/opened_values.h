@@ -19,7 +19,8 @@ std::string ConfigFileName(const std::string& chosenName);
 // A configuration file opened as File > Open does it.
 struct OpenedFile {
     std::string name;                   // as opened: ".qxc" added without an extension, absolute
-    std::optional<UserMessage> refusal; // the "Can't open" box when it is no readable file
+    std::optional<UserMessage> refusal; // the "Can't open" box when it is no readable file,
+                                        // with the reason when one is known
     ConfigRecord record;                // what the record holds afterwards
 };
 // Reads the file over the record as it was (keys the file lacks keep their values).

@@ -32,7 +32,7 @@ bool Write(std::string_view group, const std::vector<ini::KeyChange>& changes)
     const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).path();
     if (!QDir().mkpath(folder))
         return false;
-    return ini::WriteKeys(path, group, changes);
+    return ini::WriteKeys(path, group, changes).ok;
 }
 
 bool Write(std::string_view group, std::string_view key, std::optional<std::string> value)

@@ -1,73 +1,128 @@
 #include "ini_file.h"
 
+#include "ini_encoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <functional>
-#include <optional>
 
 namespace ini {
 namespace {
+
+const std::string TooLarge =
+    "The file is larger than 64 MiB: too large to be a configuration file.";
 
 QString toQString(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// The whole file, or nothing when it is no regular file, unreadable or too large.
-std::optional<std::string> readFile(const QString& path)
+FileResult failure(std::string reason)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxFileSize)
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(MaxFileSize + 1);  // the file may grow meanwhile
-    if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes.toStdString();
+    return {false, std::move(reason)};
 }
 
-// By the owner's write bit, not by access(): root may write anything, yet a file marked
-// read-only is still meant to stay as it is.
-bool readOnly(const QFileInfo& info)
+FileResult failure(const QFileDevice& file)
 {
-    return !info.permissions().testFlag(QFileDevice::WriteOwner);
+    return failure(file.errorString().toStdString());
+}
+
+struct FileText {
+    FileResult status;
+    DecodedText content;
+};
+
+// The whole file as text, or why it cannot be read: no regular file, too large, a read error.
+FileText readFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {failure("A folder has this name."), {}};
+    if (!info.isFile())
+        return {failure("It is not a regular file."), {}};
+    if (info.size() > MaxFileSize)
+        return {failure(TooLarge), {}};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {failure(file), {}};
+    const QByteArray bytes = file.read(MaxFileSize + 1);  // the file may grow meanwhile
+    if (file.error() != QFileDevice::NoError)
+        return {failure(file), {}};
+    if (bytes.size() > MaxFileSize)
+        return {failure(TooLarge), {}};
+    return {{}, DecodeFile(std::string_view(bytes.constData(), bytes.size()))};
+}
+
+// What stops a new file from being made in the folder; empty when nothing known does.
+std::string folderProblem(const QFileInfo& target)
+{
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
+        return "The folder does not exist.";
+    if (!folder.isWritable())
+        return "The folder is write-protected.";
+    return {};
+}
+
+FileResult writeAtomically(const QString& name, const std::string& bytes)
+{
+    QSaveFile file(name);
+    // Unbuffered: a buffered short write (disk full, size limit) would still commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const std::string problem = folderProblem(QFileInfo(name));
+        return problem.empty() ? failure(file) : failure(problem);
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    qint64 done = 0;
+    // A short write sets no error; the next one tells why (disk full, file too large).
+    while (done < size) {
+        const qint64 step = file.write(bytes.data() + done, size - done);
+        if (step <= 0)
+            break;
+        done += step;
+    }
+    if (done != size) {
+        FileResult result = file.error() != QFileDevice::NoError
+                                ? failure(file)
+                                : failure("Not all of the file could be written.");
+        file.cancelWriting();
+        return result;
+    }
+    return file.commit() ? FileResult{} : failure(file);
 }
 
 using Transform = std::function<std::optional<std::string>(std::string_view)>;
 
 // Replaces the file by what transform makes of its text, atomically; a missing file is empty.
-bool rewrite(const std::string& path, const Transform& transform)
+FileResult rewrite(const std::string& path, const Transform& transform)
 {
     const QString name = toQString(path);
     const QFileInfo info(name);
-    std::string old;
-    if (info.exists()) {
-        if (!info.isFile() || readOnly(info))
-            return false;
-        std::optional<std::string> content = readFile(name);
-        if (!content)
-            return false;
-        old = std::move(*content);
+    DecodedText old;
+    if (info.exists() || info.isSymLink()) {
+        FileText current = readFile(name);
+        if (!current.status)
+            return current.status;
+        // By the owner's write bit, not by access(): root may write anything, yet a file marked
+        // read-only is still meant to stay as it is.
+        if (!info.permissions().testFlag(QFileDevice::WriteOwner))
+            return failure("The file is write-protected.");
+        if (!current.content.reversible)
+            return failure("The file is UTF-16 text with damaged characters: it cannot be "
+                           "written back unchanged.");
+        old = std::move(current.content);
     }
-    const std::optional<std::string> updated = transform(old);
+    const std::optional<std::string> updated = transform(old.text);
     if (!updated)
-        return false;
-    if (info.exists() && *updated == old)
-        return true;
-    QSaveFile file(name);
-    // Unbuffered: a buffered short write (disk full, size limit) would still commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const auto size = static_cast<qint64>(updated->size());
-    if (file.write(updated->data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return failure("A section name or entry would not read back as written.");
+    if (info.exists() && *updated == old.text)
+        return {};
+    const std::optional<std::string> bytes = EncodeFile(*updated, old.encoding);
+    if (!bytes)
+        return failure("The new text cannot be written in the file's encoding.");
+    return writeAtomically(name, *bytes);
 }
 
 }  // namespace
@@ -78,26 +133,33 @@ std::vector<std::string> ReadSection(const std::string& path, std::string_view s
 }
 
 std::vector<std::vector<std::string>> ReadSections(const std::string& path,
-                                                   const std::vector<std::string>& names)
+                                                   const std::vector<std::string>& names,
+                                                   FileResult* status)
 {
-    const std::optional<std::string> content = readFile(toQString(path));
-    if (!content)
+    const QString name = toQString(path);
+    const FileText file = QFileInfo::exists(name) ? readFile(name) : FileText{};
+    if (status)
+        *status = file.status;
+    if (!file.status)
         return std::vector<std::vector<std::string>>(names.size());
-    return ParseSections(*content, names);
+    return ParseSections(file.content.text, names);
 }
 
 std::optional<std::string> ReadText(const std::string& path)
 {
-    return readFile(toQString(path));
+    FileText file = readFile(toQString(path));
+    if (!file.status)
+        return std::nullopt;
+    return std::move(file.content.text);
 }
 
-bool WriteSections(const std::string& path, const std::vector<Section>& sections)
+FileResult WriteSections(const std::string& path, const std::vector<Section>& sections)
 {
     return rewrite(path, [&](std::string_view old) { return ReplaceSections(old, sections); });
 }
 
-bool WriteKeys(const std::string& path, std::string_view section,
-               const std::vector<KeyChange>& changes)
+FileResult WriteKeys(const std::string& path, std::string_view section,
+                     const std::vector<KeyChange>& changes)
 {
     return rewrite(path, [&](std::string_view old) { return SetKeys(old, section, changes); });
 }

@@ -92,10 +92,14 @@ private:
         dropping = index != NoSection && written[index];
         if (dropping)
             return;  // a repetition of a section already written
-        emit(header);
         current = index;
-        if (current == NoSection)
+        if (current == NoSection) {
+            emit(header);
             return;
+        }
+        // The section is written anew in its place, its name spelled as given.
+        const std::string spelled = "[" + sections[current].first + "]";
+        emit({spelled, header.end});
         written[current] = true;
         entriesDone = false;
         closeOpenLine();

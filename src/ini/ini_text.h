@@ -22,9 +22,10 @@ using Section = std::pair<std::string, std::vector<std::string>>;
 std::vector<std::vector<std::string>> ParseSections(std::string_view content,
                                                     const std::vector<std::string>& names);
 
-// The content with the named sections' entries replaced. The new entries take the place of the
-// section's first entry line (right after its header when it had none); its comments and other
-// lines stay; a repetition of the section further on is removed whole. Missing sections are
+// The content with the named sections' entries replaced. The section's header is written as its
+// name is given; the new entries take the place of the section's first entry line (right after
+// its header when it had none); its comments and other lines stay; a repetition of the section
+// further on is removed whole. Missing sections are
 // appended in the given order. Everything else stays byte for byte; new lines take the line end
 // of the content's first line if that is LF, else CR LF. Nothing when a name or entry would not
 // read back as itself (empty or blank-edged name, "]" or a line break in a name, an entry with

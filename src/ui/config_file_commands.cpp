@@ -63,22 +63,6 @@ QString chooseFile(QFileDialog& dialog, QFileDialog::AcceptMode mode)
     }
 }
 
-// What stopped a write, as far as the file system tells.
-QString writeFailureReason(const QString& name)
-{
-    const QFileInfo file(name);
-    const QFileInfo folder(file.absolutePath());
-    if (file.isDir())
-        return QStringLiteral("A folder has this name.");
-    if (!folder.isDir())
-        return QStringLiteral("The folder does not exist.");
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("The file is write-protected.");
-    if (!folder.isWritable())
-        return QStringLiteral("The folder is write-protected.");
-    return {};
-}
-
 QString integerText(std::int32_t value)
 {
     return QString::fromStdString(FormatInteger(value));
@@ -152,14 +136,14 @@ bool ConfigFileCommands::saveFile(const QString& chosenName)
     record.receiverOffset = offsets.GetOffset(1);
     record.transmitterOffset = offsets.GetOffset(2);
 
-    if (LoadSavePrint::Save(name.toStdString(), record))
+    const ini::FileResult written = LoadSavePrint::Save(name.toStdString(), record);
+    if (written)
         return true;
 
     // Saying nothing here would let the user believe the configuration is kept.
     std::string text = "Couldn't write \"" + name.toStdString() + "\".";
-    const QString reason = writeFailureReason(name);
-    if (!reason.isEmpty())
-        text += "\r\n\r\n" + reason.toStdString();
+    if (!written.reason.empty())
+        text += "\r\n\r\n" + written.reason;
     UserMessage message;
     message.icon = MessageIcon::Error;
     message.buttons = MessageButtons::Ok;
