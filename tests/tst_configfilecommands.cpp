@@ -452,7 +452,7 @@ private slots:
         Rig rig;
         QVERIFY(writeBytes(rig.path("plain.txt"), "keep me"));
         QVERIFY(QDir(rig.files.path()).mkdir("folder.qxc"));
-        QVERIFY(writeAll(rig.path("readonly.qxc"), "[Error]\r\n"));
+        QVERIFY(writeBytes(rig.path("readonly.qxc"), "[Error]\r\n"));
         QVERIFY(QFile::setPermissions(rig.path("readonly.qxc"), QFile::ReadOwner));
 
         QVERIFY(!rig.commands.saveFile(rig.path(target)));
