@@ -1,0 +1,169 @@
+// Installs the build into a temporary prefix, as `cmake --install` does for a user, and checks
+// every installed file with the tool that desktops and distributions use for it.
+#include "installed_files.h"
+#include "run_program.h"
+
+#include <QMimeDatabase>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The keys of a desktop entry's main group (QSettings would take ";" for a comment).
+QMap<QString, QString> desktopEntryKeys(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QMap<QString, QString> keys;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith('['))
+            inMainGroup = line == "[Desktop Entry]";
+        else if (inMainGroup && line.contains('='))
+            keys.insert(line.section('=', 0, 0), line.section('=', 1));
+    }
+    return keys;
+}
+
+}  // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void installedFile_data();
+    void installedFile();
+    void installedTreeValidates();
+    void qxcFilesOpenWithTheTool();
+    void nothingElseInstalled();
+
+private:
+    QString installed(const QString& path) const { return prefix.filePath(path); }
+    // The environment of a desktop session that has the prefix among its data folders.
+    QProcessEnvironment dataDirs() const;
+    QTemporaryDir prefix;
+};
+
+void TestInstall::initTestCase()
+{
+    QVERIFY(prefix.isValid());
+    const ProgramRun run = runProgram(QUORIX_CMAKE, {"--install", QUORIX_BUILD_DIR, "--prefix",
+                                                     prefix.path()});
+    QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
+}
+
+QProcessEnvironment TestInstall::dataDirs() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_DIRS", installed("share") + ":/usr/local/share:/usr/share");
+    return environment;
+}
+
+void TestInstall::installedFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FileCheck>("check");
+    for (const InstalledFile& file : installedFiles(QUORIX_HAS_CLI))
+        QTest::newRow(qPrintable(file.path)) << file.path << file.check;
+}
+
+void TestInstall::installedFile()
+{
+    QFETCH(QString, path);
+    QFETCH(FileCheck, check);
+    const QString file = installed(path);
+    QVERIFY2(QFileInfo(file).isFile(), qPrintable(file + " is missing"));
+    ProgramRun run;
+    run.started = true;
+    run.exitCode = 0;
+    switch (check) {
+    case FileCheck::Program:
+        QVERIFY(QFileInfo(file).isExecutable());
+        run = runProgram(file, {"--help"});
+        QVERIFY2(run.out.contains("--help"), qPrintable(run.out));
+        run.out.clear();
+        break;
+    case FileCheck::DesktopEntry:
+        run = runProgram("desktop-file-validate", {file});
+        break;
+    case FileCheck::Metainfo:
+        run = runProgram("appstreamcli", {"validate", "--no-net", "--pedantic", file});
+        QVERIFY2(run.out.contains("Validation was successful."), qPrintable(run.out));
+        run.out.clear();
+        break;
+    case FileCheck::MimeInfo:
+        run = runProgram("update-mime-database", {installed("share/mime")}, dataDirs());
+        break;
+    case FileCheck::SvgIcon:
+        QVERIFY(QSvgRenderer(file).isValid());
+        break;
+    case FileCheck::ManualPage:
+        run = runProgram("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", file});
+        run.out.clear();
+        break;
+    case FileCheck::Text:
+        QVERIFY(QFileInfo(file).size() > 0);
+        break;
+    case FileCheck::Gzip:
+        run = runProgram("gzip", {"-t", file});
+        break;
+    }
+    QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.isEmpty() && run.err.isEmpty(), qPrintable(run.out + run.err));
+}
+
+// The desktop entry and the metainfo together, as software centres read them.
+void TestInstall::installedTreeValidates()
+{
+    const ProgramRun run = runProgram("appstreamcli",
+                                      {"validate-tree", "--no-net", "--pedantic", prefix.path()});
+    QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.out + run.err));
+}
+
+// What a file manager does on a double click: find the file's type, then the desktop entry that
+// opens that type, then run its Exec line with the file.
+void TestInstall::qxcFilesOpenWithTheTool()
+{
+    QVERIFY(runProgram("update-mime-database", {installed("share/mime")}, dataDirs()).exitCode
+            == 0);
+    qputenv("XDG_DATA_DIRS", dataDirs().value("XDG_DATA_DIRS").toUtf8());
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QFINDTESTDATA("data/start.qxc"));
+    QCOMPARE(type.name(), QString("application/x-quorix"));
+    QVERIFY(type.inherits("text/plain"));
+    QCOMPARE(type.iconName(), QString("application-x-quorix"));
+    QVERIFY(QFileInfo::exists(
+        installed("share/icons/hicolor/scalable/mimetypes/" + type.iconName() + ".svg")));
+
+    const auto entry =
+        desktopEntryKeys(installed("share/applications/de.hallestad.quorix.desktop"));
+    QCOMPARE(entry.value("MimeType"), type.name() + ";");
+    QCOMPARE(entry.value("Exec"), QString("quorix %f"));
+    QVERIFY(QFileInfo(installed("bin/quorix")).isExecutable());
+    const QString icon = entry.value("Icon");
+    QVERIFY(QFileInfo::exists(installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")));
+}
+
+// Tests, benchmarks and static libraries stay in the build.
+void TestInstall::nothingElseInstalled()
+{
+    QStringList expected;
+    for (const InstalledFile& file : installedFiles(QUORIX_HAS_CLI))
+        expected << file.path;
+    QStringList found;
+    QDirIterator it(prefix.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QDir(prefix.path()).relativeFilePath(it.next());
+        if (!path.startsWith("share/mime/") || path.startsWith("share/mime/packages/"))
+            found << path;
+    }
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
+}
+
+QTEST_MAIN(TestInstall)
+#include "tst_install.moc"
