@@ -5,7 +5,7 @@ set(QUORIX_PACKAGE_MAINTAINER "Quorix maintainers <quorix@hallestad.de>"
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorix)
 set(CPACK_PACKAGE_VENDOR Hallestad)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${QUORIX_PACKAGE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for the Quorix sensor device")
 set(CPACK_PACKAGE_DESCRIPTION
 "Service technicians set up a Quorix sensor device over its RS-232 line with

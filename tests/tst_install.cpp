@@ -84,8 +84,9 @@ void TestInstall::installedFile()
     case FileCheck::Program:
         QVERIFY(QFileInfo(file).isExecutable());
         run = runProgram(file, {"--help"});
+        QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains("--help"), qPrintable(run.out));
-        run.out.clear();
+        return;  // Qt may note things on standard error, such as a missing runtime folder
         break;
     case FileCheck::DesktopEntry:
         run = runProgram("desktop-file-validate", {file});

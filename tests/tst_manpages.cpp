@@ -47,6 +47,7 @@ void TestManPages::optionsMatchHelp_data()
     QTest::addColumn<QString>("page");
     const QString pages = QUORIX_MAN_DIR;
     const QString programs = QUORIX_BIN_DIR;
+    QTest::newRow("quorix") << programs + "/quorix" << pages + "/quorix.1";
     QTest::newRow("quorix-sim") << programs + "/quorix-sim" << pages + "/quorix-sim.1";
 }
 

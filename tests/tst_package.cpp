@@ -39,7 +39,7 @@ void TestPackage::controlField_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");  // a regular expression over the field's value
     QTest::newRow("name") << "Package" << "^quorix$";
-    QTest::newRow("version") << "Version" << "^" QUORIX_VERSION "-1$";
+    QTest::newRow("version") << "Version" << "^" QUORIX_PACKAGE_VERSION "-1$";
     QTest::newRow("maintainer") << "Maintainer" << "^.+ <[^@ ]+@[^@ ]+>$";
     QTest::newRow("section") << "Section" << "^electronics$";
     // dpkg-shlibdeps found the libraries the programs link.
@@ -86,6 +86,8 @@ void TestPackage::programsRunFromTheExtractedPackage_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expectedOutput");
+    QTest::newRow("tool version") << "quorix" << QStringList{"--version"}
+                                  << "quorix " QUORIX_VERSION_TEXT "\n";
     QTest::newRow("sim help") << "quorix-sim" << QStringList{"--help"} << "--link PATH";
 }
 

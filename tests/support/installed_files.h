@@ -24,7 +24,7 @@ struct InstalledFile {
 inline QList<InstalledFile> installedFiles(bool withCli)
 {
     QList<InstalledFile> files{
-        {"bin/quorix", FileCheck::Text},
+        {"bin/quorix", FileCheck::Program},
         {"bin/quorix-sim", FileCheck::Program},
         {"share/applications/de.hallestad.quorix.desktop", FileCheck::DesktopEntry},
         {"share/metainfo/de.hallestad.quorix.metainfo.xml", FileCheck::Metainfo},
