@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,7 +19,10 @@ class QuitWatcher : public QObject {
 public:
     QuitWatcher()
     {
-        if (auto* app = QCoreApplication::instance())
+        // A wait on another thread (one per port in the command line) cannot watch the
+        // application object; the quit request reaches the main thread's waits only.
+        auto* app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread())
             app->installEventFilter(this);
     }
     bool quitSeen = false;

@@ -44,6 +44,8 @@ bool Rs232Class::SetPort(int index)
     return true;
 }
 
+void Rs232Class::SetDevicePath(const std::string& path) { impl->portName = path; }
+
 bool Rs232Class::SetBaudRate(std::uint32_t rate)
 {
     for (auto supported : SupportedRates) {
@@ -70,10 +72,13 @@ bool Rs232Class::Open()
 {
     if (impl->isOpen())
         return false;  // keep the connection that is open
-    const int number = comNumberOf(impl->portName);
+    const std::string& name = impl->portName;
+    if (name.starts_with('/'))
+        return impl->open(name, impl->settings);
+    const int number = comNumberOf(name);
     if (number <= 0) {
         impl->lastPath.clear();
-        impl->failure = "there is no port " + impl->portName;
+        impl->failure = "there is no port " + name;
         return false;
     }
     return impl->open(ResolveComDevice(number), impl->settings);

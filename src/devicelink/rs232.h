@@ -29,6 +29,8 @@ public:
     Rs232Class& operator=(const Rs232Class&) = delete;
 
     bool SetPort(int index);               // always true; -1 gives "COM0"
+    // Names the port by its device path ("/dev/ttyUSB0") instead of a COM number.
+    void SetDevicePath(const std::string& path);
     bool SetBaudRate(std::uint32_t rate);  // false and unchanged for a rate not supported
     void SetDataBits(int bits);            // 7 or 8; anything else gives 8
     void SetStopBits(int count);           // 2 gives two stop bits; anything else one

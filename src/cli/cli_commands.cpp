@@ -1,0 +1,267 @@
+#include "cli_commands.h"
+
+#include "command_set.h"
+#include "com_port_map.h"
+#include "opened_values.h"
+#include "port_run.h"
+#include "report_output.h"
+#include "value_text.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+// Messages before any port is opened: printed at once, the last one kept for --json.
+class EarlyMessages : public MessageSink {
+public:
+    MessageAnswer show(const UserMessage& message) override
+    {
+        PrintPortMessage({}, message);
+        last = message;
+        return message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+    std::optional<UserMessage> last;
+};
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+void printOut(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printJson(const QJsonObject& object)
+{
+    printOut(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+}
+
+std::string withoutLineEnd(std::string line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// A file read as File > Open reads it into a program just started, and the lines a send of it
+// gives (through the same transfer, with a device that says OK to everything).
+struct Prepared {
+    OpenedFile file;
+    TransferValues values;
+    std::vector<std::string> lines;
+    std::optional<UserMessage> refusal;
+};
+
+Prepared prepare(const CliRequest& request, EarlyMessages& messages)
+{
+    Prepared prepared;
+    prepared.file = OpenConfigFile(request.file.toStdString(), ConfigRecord{});
+    if (prepared.file.refusal) {
+        messages.show(*prepared.file.refusal);
+        prepared.refusal = prepared.file.refusal;
+        return prepared;
+    }
+    prepared.values = OpenedValues(prepared.file.record);
+    const SendLine collect = [&prepared](const std::string& line) {
+        prepared.lines.push_back(line);
+        return std::string("OK");
+    };
+    if (SendConfiguration(prepared.values, collect, messages, [](const std::string&) {})
+        == TransferOutcome::Refused) {
+        prepared.refusal = messages.last;
+        return prepared;
+    }
+    if (request.withOffsets) {
+        prepared.lines.push_back(ReceiverOffsetCommand(prepared.file.record.receiverOffset));
+        prepared.lines.push_back(TransmitterOffsetCommand(prepared.file.record.transmitterOffset));
+    }
+    return prepared;
+}
+
+std::vector<std::string> portNames(const CliRequest& request)
+{
+    std::vector<std::string> names;
+    for (const QString& port : request.ports)
+        names.push_back(port.toStdString());
+    return names;
+}
+
+// Runs the job and prints one report per port.
+ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObject json)
+{
+    const std::vector<PortReport> reports = RunOnPorts(portNames(request), job);
+    const ExitCode code = WorstExitCode(reports);
+    if (!request.json) {
+        for (const PortReport& report : reports)
+            printOut(PortReportText(report));
+        return code;
+    }
+    QJsonArray ports;
+    for (const PortReport& report : reports)
+        ports.append(PortReportJson(report));
+    json.insert(QStringLiteral("ports"), ports);
+    json.insert(QStringLiteral("exitCode"), int(code));
+    printJson(json);
+    return code;
+}
+
+ExitCode refused(const CliRequest& request, QJsonObject json, const UserMessage& message)
+{
+    if (request.json) {
+        json.insert(QStringLiteral("refusal"), fromStd(message.text));
+        json.insert(QStringLiteral("ports"), QJsonArray());
+        json.insert(QStringLiteral("exitCode"), int(ExitCode::Refused));
+        printJson(json);
+    }
+    return ExitCode::Refused;
+}
+
+QJsonObject valuesJson(const Prepared& prepared)
+{
+    const TransferValues& values = prepared.values;
+    const ConfigRecord& record = prepared.file.record;
+    return {{QStringLiteral("threshold1Upper"), fromStd(values.thresholdText[Comparator1Upper])},
+            {QStringLiteral("threshold1Lower"), fromStd(values.thresholdText[Comparator1Lower])},
+            {QStringLiteral("threshold2Upper"), fromStd(values.thresholdText[Comparator2Upper])},
+            {QStringLiteral("threshold2Lower"), fromStd(values.thresholdText[Comparator2Lower])},
+            {QStringLiteral("errorEnabled"), values.errorEnabled},
+            {QStringLiteral("errorMemory"), values.errorMemory},
+            {QStringLiteral("cycle"), fromStd(values.cycleText)},
+            {QStringLiteral("receiverOffset"), int(record.receiverOffset)},
+            {QStringLiteral("transmitterOffset"), int(record.transmitterOffset)}};
+}
+
+QString valuesText(const Prepared& prepared)
+{
+    const QJsonObject values = valuesJson(prepared);
+    QString text = QStringLiteral("file: %1\n").arg(fromStd(prepared.file.name));
+    const char* const order[] = {"threshold1Upper", "threshold1Lower", "threshold2Upper",
+                                 "threshold2Lower", "errorEnabled",    "errorMemory",
+                                 "cycle",           "receiverOffset",  "transmitterOffset"};
+    for (const char* key : order) {
+        const QJsonValue value = values.value(QLatin1String(key));
+        const QString shown = value.isBool()     ? QString::number(value.toBool() ? 1 : 0)
+                              : value.isDouble() ? QString::number(value.toInt())
+                                                 : value.toString();
+        text += QStringLiteral("%1: %2\n").arg(QLatin1String(key), shown);
+    }
+    return text;
+}
+
+// "-127".."127", nothing else.
+std::optional<int> offsetValue(const QString& text)
+{
+    const std::string digits = text.toStdString();
+    int value = 0;
+    const char* begin = digits.data() + (digits.starts_with('+') ? 1 : 0);
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || begin == end || value < -127 || value > 127)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ExitCode RunSend(const CliRequest& request)
+{
+    EarlyMessages messages;
+    const Prepared prepared = prepare(request, messages);
+    QJsonObject json{{QStringLiteral("command"), QStringLiteral("send")},
+                     {QStringLiteral("file"), fromStd(prepared.file.name)}};
+    if (prepared.refusal)
+        return refused(request, json, *prepared.refusal);
+    DeviceJob job;
+    job.configuration = prepared.values;
+    if (request.withOffsets) {
+        job.lines = {ReceiverOffsetCommand(prepared.file.record.receiverOffset),
+                     TransmitterOffsetCommand(prepared.file.record.transmitterOffset)};
+    }
+    return runAndReport(request, job, json);
+}
+
+ExitCode RunOffset(const CliRequest& request)
+{
+    QJsonObject json{{QStringLiteral("command"), QStringLiteral("offset")}};
+    const std::optional<int> value = offsetValue(request.offsetText);
+    if (!value) {
+        EarlyMessages messages;
+        messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
+                       "The offset has to be a whole number from -127 to 127, not \""
+                           + request.offsetText.toStdString() + "\"."});
+        return refused(request, json, *messages.last);
+    }
+    DeviceJob job;
+    job.lines = {request.offsetChannel == 1 ? ReceiverOffsetCommand(*value)
+                                            : TransmitterOffsetCommand(*value)};
+    return runAndReport(request, job, json);
+}
+
+ExitCode RunRemoveErrors(const CliRequest& request)
+{
+    DeviceJob job;
+    job.lines = {RemoveErrorsCommand()};
+    return runAndReport(request, job, {{QStringLiteral("command"), QStringLiteral("remove-errors")}});
+}
+
+ExitCode RunCheck(const CliRequest& request)
+{
+    EarlyMessages messages;
+    const Prepared prepared = prepare(request, messages);
+    if (request.json) {
+        QJsonObject json{{QStringLiteral("command"), QStringLiteral("check")},
+                         {QStringLiteral("file"), fromStd(prepared.file.name)}};
+        QJsonArray lines;
+        for (const std::string& line : prepared.lines)
+            lines.append(fromStd(withoutLineEnd(line)));
+        if (!prepared.file.refusal)
+            json.insert(QStringLiteral("values"), valuesJson(prepared));
+        json.insert(QStringLiteral("lines"), lines);
+        if (prepared.refusal)
+            json.insert(QStringLiteral("refusal"), fromStd(prepared.refusal->text));
+        json.insert(QStringLiteral("exitCode"),
+                    int(prepared.refusal ? ExitCode::Refused : ExitCode::Success));
+        printJson(json);
+    } else if (!prepared.file.refusal) {
+        QString text = valuesText(prepared);
+        if (!prepared.refusal) {
+            text += QStringLiteral("lines:\n");
+            for (const std::string& line : prepared.lines)
+                text += fromStd(withoutLineEnd(line)) + QLatin1Char('\n');
+        }
+        printOut(text);
+    }
+    return prepared.refusal ? ExitCode::Refused : ExitCode::Success;
+}
+
+ExitCode RunPorts(const CliRequest& request)
+{
+    QJsonArray ports;
+    QString text;
+    for (int number = 1; number <= 8; ++number) {
+        const QString name = QStringLiteral("COM%1").arg(number);
+        const QString device = fromStd(ResolveComDevice(number));
+        const bool present = !device.isEmpty() && QFileInfo::exists(device);
+        ports.append(QJsonObject{{QStringLiteral("port"), name},
+                                 {QStringLiteral("device"), device},
+                                 {QStringLiteral("present"), present}});
+        text += QStringLiteral("%1  %2%3\n")
+                    .arg(name, device.isEmpty() ? QStringLiteral("(no device)") : device,
+                         device.isEmpty() || present ? QString() : QStringLiteral("  (missing)"));
+    }
+    if (request.json)
+        printJson({{QStringLiteral("command"), QStringLiteral("ports")},
+                   {QStringLiteral("ports"), ports}});
+    else
+        printOut(text);
+    return ExitCode::Success;
+}

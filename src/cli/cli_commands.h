@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli_request.h"
+#include "exit_codes.h"
+
+// Each command does its one job, prints its results and returns the exit status.
+ExitCode RunSend(const CliRequest& request);
+ExitCode RunOffset(const CliRequest& request);
+ExitCode RunRemoveErrors(const CliRequest& request);
+ExitCode RunCheck(const CliRequest& request);
+ExitCode RunPorts(const CliRequest& request);

@@ -1,0 +1,159 @@
+#include "cli_request.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const char* const Usage =
+    "Usage: quorix-cli COMMAND [options]\n"
+    "Configures Quorix devices without a display.\n"
+    "\n"
+    "Commands:\n"
+    "  send FILE --port P [--port P2 ...] [--with-offsets]\n"
+    "      send the configuration file as the window's send button does, to every port\n"
+    "      at once; --with-offsets also sends its receiver and transmitter offsets\n"
+    "  offset receiver|transmitter VALUE --port P ...\n"
+    "      set one offset (-127 to 127)\n"
+    "  remove-errors --port P ...\n"
+    "      remove the errors the device has stored\n"
+    "  check FILE [--with-offsets]\n"
+    "      read the file and print its values and the lines a send would produce\n"
+    "  ports\n"
+    "      list COM1 to COM8 with the devices they stand for\n"
+    "\n"
+    "P is a COM name (COM1 to COM8, resolved as the window does) or a device path.\n"
+    "\n"
+    "Options:\n"
+    "  --port P        a port to use; give it once per device\n"
+    "  --with-offsets  send (or show) the file's offsets as well\n"
+    "  --json          print one JSON document instead of lines\n"
+    "  -h, --help      show this help\n"
+    "  -v, --version   show the version\n"
+    "\n"
+    "Results go to standard output, messages to standard error.\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  values refused or file unreadable; nothing sent\n"
+    "  2  usage error\n"
+    "  3  a port could not be opened\n"
+    "  4  a device did not answer, or went away (the rest was not sent)\n"
+    "  With several ports the highest status of any port.\n";
+
+ParsedCommandLine usageError(const QString& text)
+{
+    ParsedCommandLine parsed;
+    parsed.error = text;
+    return parsed;
+}
+
+bool takesFile(CliRequest::Command command)
+{
+    return command == CliRequest::Command::Send || command == CliRequest::Command::Check;
+}
+
+bool needsPort(CliRequest::Command command)
+{
+    return command == CliRequest::Command::Send || command == CliRequest::Command::Offset
+        || command == CliRequest::Command::RemoveErrors;
+}
+
+std::optional<CliRequest::Command> commandNamed(const QString& name)
+{
+    using C = CliRequest::Command;
+    if (name == u"send")
+        return C::Send;
+    if (name == u"offset")
+        return C::Offset;
+    if (name == u"remove-errors")
+        return C::RemoveErrors;
+    if (name == u"check")
+        return C::Check;
+    if (name == u"ports")
+        return C::Ports;
+    return std::nullopt;
+}
+
+// The words after the command: FILE, or CHANNEL VALUE, or none.
+QString readOperands(CliRequest& request, const QStringList& words)
+{
+    using C = CliRequest::Command;
+    const qsizetype expected = takesFile(request.command) ? 1 : request.command == C::Offset ? 2 : 0;
+    if (words.size() != expected)
+        return QStringLiteral("wrong number of arguments for this command");
+    if (takesFile(request.command))
+        request.file = words[0];
+    if (request.command == C::Offset) {
+        if (words[0] != u"receiver" && words[0] != u"transmitter")
+            return QStringLiteral("offset takes receiver or transmitter, not \"%1\"").arg(words[0]);
+        request.offsetChannel = words[0] == u"receiver" ? 1 : 2;
+        request.offsetText = words[1];
+    }
+    return {};
+}
+
+// "com2" -> "COM2"; a device path as it is; empty for anything else.
+QString portNamed(const QString& text)
+{
+    if (text.startsWith(u'/'))
+        return text;
+    const QString upper = text.toUpper();
+    const bool comName = upper.size() == 4 && upper.startsWith(QStringLiteral("COM"))
+                         && upper[3] >= u'1' && upper[3] <= u'8';
+    return comName ? upper : QString();
+}
+
+}  // namespace
+
+QString CliHelpText()
+{
+    return QString::fromLatin1(Usage);
+}
+
+ParsedCommandLine ParseCliArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    const QCommandLineOption port(QStringLiteral("port"), {}, QStringLiteral("P"));
+    const QCommandLineOption withOffsets(QStringLiteral("with-offsets"), {});
+    const QCommandLineOption json(QStringLiteral("json"), {});
+    parser.addOptions({help, version, port, withOffsets, json});
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    ParsedCommandLine parsed;
+    parsed.help = parser.isSet(help);
+    parsed.version = parser.isSet(version);
+    if (parsed.help || parsed.version)
+        return parsed;
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    const std::optional<CliRequest::Command> command = commandNamed(words.takeFirst());
+    if (!command)
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(parser.positionalArguments()[0]));
+
+    CliRequest request;
+    request.command = *command;
+    for (const QString& text : parser.values(port)) {
+        const QString name = portNamed(text);
+        if (name.isEmpty())
+            return usageError(QStringLiteral("--port takes COM1 to COM8 or a device path, "
+                                             "not \"%1\"").arg(text));
+        request.ports << name;
+    }
+    request.withOffsets = parser.isSet(withOffsets);
+    request.json = parser.isSet(json);
+    const QString operandError = readOperands(request, words);
+    if (!operandError.isEmpty())
+        return usageError(operandError);
+    if (needsPort(request.command) && request.ports.isEmpty())
+        return usageError(QStringLiteral("this command needs --port"));
+    if (!needsPort(request.command) && !request.ports.isEmpty())
+        return usageError(QStringLiteral("this command takes no --port"));
+    if (request.ports.removeDuplicates() > 0)
+        return usageError(QStringLiteral("a port is named twice"));
+    parsed.request = request;
+    return parsed;
+}

@@ -1,0 +1,48 @@
+#include "cli_commands.h"
+#include "cli_request.h"
+#include "quorix_version.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+ExitCode run(const CliRequest& request)
+{
+    switch (request.command) {
+    case CliRequest::Command::Send:
+        return RunSend(request);
+    case CliRequest::Command::Offset:
+        return RunOffset(request);
+    case CliRequest::Command::RemoveErrors:
+        return RunRemoveErrors(request);
+    case CliRequest::Command::Check:
+        return RunCheck(request);
+    case CliRequest::Command::Ports:
+        return RunPorts(request);
+    }
+    return ExitCode::Usage;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const ParsedCommandLine parsed = ParseCliArguments(QCoreApplication::arguments());
+    if (parsed.help) {
+        std::fputs(qPrintable(CliHelpText()), stdout);
+        return int(ExitCode::Success);
+    }
+    if (parsed.version) {
+        std::printf("quorix-cli %s\n", QuorixVersion);
+        return int(ExitCode::Success);
+    }
+    if (!parsed.request) {
+        std::fprintf(stderr, "quorix-cli: %s\nTry 'quorix-cli --help'.\n",
+                     qPrintable(parsed.error));
+        return int(ExitCode::Usage);
+    }
+    return int(run(*parsed.request));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "exchange_log.h"
+#include "exit_codes.h"
+#include "message_sink.h"
+#include "transfer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one device is sent: a whole configuration (as the send button does) and/or single lines.
+struct DeviceJob {
+    std::optional<TransferValues> configuration;  // checked already
+    std::vector<std::string> lines;               // after the configuration, e.g. "sc 1 5\r\n"
+};
+
+// Everything that happened on one port.
+struct PortReport {
+    std::string portName;    // as given: "COM2" or a device path
+    std::string devicePath;  // what it resolved to; empty when nothing
+    std::vector<ExchangeRecord> exchanges;  // OpenFailed alone when the port did not open
+    std::vector<UserMessage> messages;      // those the window would have shown in boxes
+    ExitCode exitCode = ExitCode::Success;
+};
+
+// Prints a message of one port to standard error the moment it is shown; safe across threads.
+void PrintPortMessage(const std::string& portName, const UserMessage& message);
+
+// Runs the job on every port at once, one thread and connection per port; the reports come back
+// in the order of the ports.
+std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
+                                   const DeviceJob& job);

@@ -1,0 +1,110 @@
+#include "report_output.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+double milliseconds(const ExchangeRecord& record)
+{
+    return double(record.duration.count()) / 1000.0;
+}
+
+QString outcomeName(ExchangeRecord::Outcome outcome)
+{
+    switch (outcome) {
+    case ExchangeRecord::Outcome::Answered:
+        return QStringLiteral("answered");
+    case ExchangeRecord::Outcome::TimedOut:
+        return QStringLiteral("no answer");
+    case ExchangeRecord::Outcome::DeviceGone:
+        return QStringLiteral("device gone");
+    case ExchangeRecord::Outcome::OpenFailed:
+        return QStringLiteral("open failed");
+    case ExchangeRecord::Outcome::ValuesRefused:
+        return QStringLiteral("values refused");
+    case ExchangeRecord::Outcome::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+QString resultName(ExitCode code)
+{
+    switch (code) {
+    case ExitCode::Success:
+        return QStringLiteral("done");
+    case ExitCode::OpenFailed:
+        return QStringLiteral("port not opened");
+    case ExitCode::NoAnswer:
+        return QStringLiteral("stopped: no answer");
+    default:
+        return QStringLiteral("failed");
+    }
+}
+
+QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
+{
+    const QString port = fromStd(report.portName);
+    if (record.outcome == ExchangeRecord::Outcome::OpenFailed)
+        return QStringLiteral("%1: not opened: %2").arg(port, fromStd(record.detail));
+    const QString answer = record.outcome == ExchangeRecord::Outcome::Answered
+                               ? QLatin1Char('"') + fromStd(record.answer) + QLatin1Char('"')
+                               : outcomeName(record.outcome);
+    return QStringLiteral("%1: %2 -> %3 (%4 ms)")
+        .arg(port, fromStd(record.sent), answer, QString::number(milliseconds(record), 'f', 1));
+}
+
+}  // namespace
+
+QString PortReportText(const PortReport& report)
+{
+    QString text;
+    for (const ExchangeRecord& record : report.exchanges)
+        text += exchangeLine(report, record) + QLatin1Char('\n');
+    const QString device = report.devicePath.empty() ? QStringLiteral("no device")
+                                                     : fromStd(report.devicePath);
+    text += QStringLiteral("%1 (%2): %3\n")
+                .arg(fromStd(report.portName), device, resultName(report.exitCode));
+    return text;
+}
+
+QJsonObject PortReportJson(const PortReport& report)
+{
+    QJsonArray exchanges;
+    for (const ExchangeRecord& record : report.exchanges) {
+        QJsonObject entry{{QStringLiteral("outcome"), outcomeName(record.outcome)}};
+        if (record.outcome == ExchangeRecord::Outcome::OpenFailed) {
+            entry.insert(QStringLiteral("cause"), fromStd(record.detail));
+        } else {
+            entry.insert(QStringLiteral("sent"), fromStd(record.sent));
+            entry.insert(QStringLiteral("answer"), fromStd(record.answer));
+            entry.insert(QStringLiteral("ms"), milliseconds(record));
+        }
+        exchanges.append(entry);
+    }
+    QJsonArray messages;
+    for (const UserMessage& message : report.messages)
+        messages.append(QJsonObject{{QStringLiteral("title"), fromStd(message.title)},
+                                    {QStringLiteral("text"), fromStd(message.text)}});
+    return {{QStringLiteral("port"), fromStd(report.portName)},
+            {QStringLiteral("device"), fromStd(report.devicePath)},
+            {QStringLiteral("result"), resultName(report.exitCode)},
+            {QStringLiteral("exitCode"), int(report.exitCode)},
+            {QStringLiteral("exchanges"), exchanges},
+            {QStringLiteral("messages"), messages}};
+}
+
+ExitCode WorstExitCode(const std::vector<PortReport>& reports)
+{
+    int worst = 0;
+    for (const PortReport& report : reports)
+        worst = std::max(worst, int(report.exitCode));
+    return ExitCode(worst);
+}
