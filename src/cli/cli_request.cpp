@@ -1,6 +1,7 @@
 #include "cli_request.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -119,7 +120,13 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption withOffsets(QStringLiteral("with-offsets"), {});
     const QCommandLineOption json(QStringLiteral("json"), {});
     parser.addOptions({help, version, port, withOffsets, json});
-    if (!parser.parse(arguments))
+    // A negative number ("offset transmitter -5") is a value, not an option.
+    static const QRegularExpression negative(QStringLiteral("^-\\d+$"));
+    QStringList options;
+    QStringList numbers;
+    for (const QString& argument : arguments)
+        (argument.contains(negative) && !options.isEmpty() ? numbers : options) << argument;
+    if (!parser.parse(options))
         return usageError(parser.errorText());
 
     ParsedCommandLine parsed;
@@ -127,7 +134,7 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     parsed.version = parser.isSet(version);
     if (parsed.help || parsed.version)
         return parsed;
-    QStringList words = parser.positionalArguments();
+    QStringList words = parser.positionalArguments() + numbers;
     if (words.isEmpty())
         return usageError(QStringLiteral("no command given"));
     const std::optional<CliRequest::Command> command = commandNamed(words.takeFirst());
