@@ -189,10 +189,10 @@ void TestCli::portNotOpened_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("cause");  // a part of the cause
-    QTest::newRow("busy") << "busy" << "is in use by another program.";
-    QTest::newRow("missing") << "missing" << "is not there (unplugged, or a wrong name).";
-    QTest::newRow("mapped to nothing") << "unmapped" << "COM2 stands for no device";
-    QTest::newRow("missing path") << "path" << "is not there";
+    QTest::newRow("busy") << "busy" << "is in use by another program";
+    QTest::newRow("missing") << "missing" << "missing: No such file or directory";
+    QTest::newRow("mapped to nothing") << "unmapped" << "no serial device is assigned to COM2";
+    QTest::newRow("missing path") << "path" << "missing: No such file or directory";
 }
 
 void TestCli::portNotOpened()

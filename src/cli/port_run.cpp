@@ -1,6 +1,5 @@
 #include "port_run.h"
 
-#include "open_failure.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 
@@ -34,61 +33,38 @@ private:
     std::vector<UserMessage>& messages;
 };
 
-std::string withoutLineEnd(const std::string& line)
-{
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
+// Keeps every record of the port's connection for its report.
+class PortRecorder : public ExchangeObserver {
+public:
+    explicit PortRecorder(PortReport& kept) : report(kept) {}
+    void recordExchange(const ExchangeRecord& record) override
+    {
+        report.exchanges.push_back(record);
+    }
 
-ExchangeRecord recordFor(const PortReport& report)
-{
-    ExchangeRecord record;
-    record.when = std::chrono::system_clock::now();
-    record.portName = report.portName;
-    record.devicePath = report.devicePath;
-    return record;
-}
+private:
+    PortReport& report;
+};
 
-// Sends one line and waits, as the window does; notes what came of it.
-std::string exchange(QuorixComm& comm, PortReport& report, const std::string& line)
-{
-    ExchangeRecord record = recordFor(report);
-    record.sent = withoutLineEnd(line);
-    const auto start = std::chrono::steady_clock::now();
-    const std::string answer = comm.SendCommand(line);
-    record.duration = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    record.answer = answer;
-    if (comm.lineReceived())
-        record.outcome = ExchangeRecord::Outcome::Answered;
-    else if (comm.deviceGone())
-        record.outcome = ExchangeRecord::Outcome::DeviceGone;
-    else
-        record.outcome = ExchangeRecord::Outcome::TimedOut;
-    report.exchanges.push_back(record);
-    if (answer.empty())
-        report.exitCode = ExitCode::NoAnswer;
-    return answer;
-}
-
-// The window's message for a COM name, then the cause the window does not tell.
+// The window's message for a COM name (a path gets the same words), then the cause it keeps to
+// the log, so that a technician on a shell learns it at once.
 void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
 {
-    const OpenFailure failure = DescribeOpenFailure(report.portName);
-    report.devicePath = failure.devicePath;
-    ExchangeRecord record = recordFor(report);
-    record.outcome = ExchangeRecord::Outcome::OpenFailed;
-    record.detail = failure.cause;
-    report.exchanges.push_back(record);
     report.exitCode = ExitCode::OpenFailed;
-    if (report.portName.starts_with('/'))
+    if (report.portName.starts_with('/')) {
+        ExchangeRecord record;
+        record.when = std::chrono::system_clock::now();
+        record.portName = report.portName;
+        record.devicePath = report.portName;
+        record.outcome = ExchangeRecord::Outcome::OpenFailed;
+        record.detail = comm.openFailure();
+        comm.exchangeLog().record(record);
         messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
                        "Couldn't open " + report.portName + "."});
-    else
+    } else {
         comm.ShowOpenError(std::stoi(report.portName.substr(3)) - 1);
-    messages.show({MessageIcon::Error, MessageButtons::Ok, "Cause", failure.cause});
+    }
+    messages.show({MessageIcon::Error, MessageButtons::Ok, "Cause", comm.openFailure()});
 }
 
 // One port from open to close, on the calling thread (which runs its own event loop).
@@ -104,12 +80,21 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
         comm.SetPort(std::stoi(portName.substr(3)) - 1);
     ReceiveForwarder forwarder(comm);
     comm.SetNotifyWindow(&forwarder);
-    if (!comm.Open()) {
+    PortRecorder recorder(report);
+    comm.exchangeLog().addObserver(&recorder);
+    const bool opened = comm.Open();
+    report.devicePath = comm.devicePath();
+    if (!opened) {
         openFailed(comm, report, messages);
+        comm.exchangeLog().removeObserver(&recorder);
         return report;
     }
-    report.devicePath = comm.devicePath();
-    const SendLine send = [&](const std::string& line) { return exchange(comm, report, line); };
+    const SendLine send = [&](const std::string& line) {
+        std::string answer = comm.SendCommand(line);
+        if (answer.empty())
+            report.exitCode = ExitCode::NoAnswer;
+        return answer;
+    };
     bool going = true;
     if (job.configuration) {
         const TransferOutcome outcome =
@@ -122,6 +107,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
     }
     comm.Close();
     comm.SetNotifyWindow(nullptr);
+    comm.exchangeLog().removeObserver(&recorder);
     return report;
 }
 
