@@ -1,3 +1,4 @@
+#include "pty_end.h"
 #include "rs232.h"
 
 #include <QDir>
@@ -5,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <pty.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,72 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Both ends of a pseudo-terminal; the test plays the device on the master.
-struct PtyPair {
-    int master = -1;
-    int slave = -1;  // held open like a device that stays plugged in
-    QByteArray path;
-
-    PtyPair() { open(); }
-    ~PtyPair() { close(); }
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-    // Unplugged for good, then a new device plugged in.
-    void replace()
-    {
-        close();
-        open();
-    }
-    void hangUp()
-    {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
-    }
-    bool send(const QByteArray& bytes) const
-    {
-        return ::write(master, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    }
-    // Bytes the port sent, until count have come or 5 s have passed.
-    QByteArray receive(int count) const
-    {
-        QByteArray got;
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-            pollfd pfd{master, POLLIN, 0};
-            if (poll(&pfd, 1, 100) <= 0)
-                continue;
-            char buffer[512];
-            ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            got.append(buffer, int(n));
-        }
-        return got;
-    }
-    int queuedAtPort() const
-    {
-        int queued = 0;
-        return ioctl(slave, FIONREAD, &queued) == 0 ? queued : -1;
-    }
-
-private:
-    void open()
-    {
-        char name[64] = {};
-        path.clear();
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            path = name;
-    }
-    void close()
-    {
-        hangUp();
-        if (slave >= 0)
-            ::close(slave);
-        slave = -1;
-    }
-};
 
 // Notification by plain callback, as ThreadSanitizer can follow it. Records whether a chunk
 // was announced while the one before was still unfetched.
@@ -157,26 +91,27 @@ void mustReturn(F f, const char* what)
     runner.join();
 }
 
-void mapCom(int number, const QByteArray& path)
+void mapCom(int number, const std::string& path)
 {
-    qputenv(QByteArray("QUORIX_COM" + QByteArray::number(number)).constData(), path);
+    qputenv(QByteArray("QUORIX_COM" + QByteArray::number(number)).constData(),
+            QByteArray::fromStdString(path));
 }
 
 // A port on COM1 with a pseudo-terminal behind it and a receiver attached; not yet open.
 struct PortOnPty {
-    PtyPair pty;
+    PtyDevice pty;
     Receiver receiver;  // outlives the port, whose reader calls it
     Rs232Class port;
 
     PortOnPty()
     {
-        mapCom(1, pty.path);
+        mapCom(1, pty.path());
         receiver.attach(port);
     }
     void plugInAgain()
     {
-        pty.replace();
-        mapCom(1, pty.path);
+        pty.plugInAgain();
+        mapCom(1, pty.path());
     }
 };
 
@@ -297,12 +232,12 @@ void TestRs232::lineSettingsAtOpen()
     QFETCH(uint, speedCode);
     QFETCH(uint, sizeSeen);
 
-    PtyPair pty;
-    QVERIFY(!pty.path.isEmpty());
+    PtyDevice pty;
+    QVERIFY(pty.isOpen());
     termios before{};
-    QVERIFY(tcgetattr(pty.slave, &before) == 0);
+    QVERIFY(tcgetattr(pty.slaveFd(), &before) == 0);
     QVERIFY(before.c_lflag & ICANON);  // a fresh device starts in line mode with echo
-    mapCom(3, pty.path);
+    mapCom(3, pty.path());
     Rs232Class port;
     port.SetPort(2);
     QVERIFY(port.SetBaudRate(rate));
@@ -311,7 +246,7 @@ void TestRs232::lineSettingsAtOpen()
     QVERIFY(port.Open());
 
     termios now{};
-    QVERIFY(tcgetattr(pty.slave, &now) == 0);
+    QVERIFY(tcgetattr(pty.slaveFd(), &now) == 0);
     QCOMPARE(now.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
     QCOMPARE(now.c_iflag & (ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP), tcflag_t(0));
     QCOMPARE(now.c_oflag & OPOST, tcflag_t(0));
@@ -342,13 +277,13 @@ void TestRs232::chunks()
     QVERIFY(rig.port.Open());
 
     // A first byte stays unfetched, so the whole block is queued before the reader asks.
-    QVERIFY(rig.pty.send("#"));
+    QVERIFY(rig.pty.line().write("#"));
     QVERIFY(rig.receiver.waitAnnounced());
     QByteArray block(total, '\0');
     for (int i = 0; i < total; ++i)
         block[i] = char('a' + i % 26);
-    QVERIFY(rig.pty.send(block));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.pty.queuedAtPort(), total, 5000);
+    QVERIFY(rig.pty.line().write(block.toStdString()));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.pty.queuedAtSlave(), total, 5000);
     QCOMPARE(rig.receiver.fetch(rig.port), QByteArray("#"));
 
     QByteArray all;
@@ -374,8 +309,8 @@ void TestRs232::bytesPassUnchanged()
     for (int i = 0; i < 256; ++i)
         every[i] = char(i);
     QVERIFY(rig.port.Write(every.constData(), int(every.size())));
-    QCOMPARE(rig.pty.receive(256), every);
-    QVERIFY(rig.pty.send(every));
+    QCOMPARE(QByteArray::fromStdString(rig.pty.line().read(256, 5000)), every);
+    QVERIFY(rig.pty.line().write(every.toStdString()));
     QCOMPARE(rig.receiver.collect(rig.port, 256), every);
     QVERIFY(!rig.receiver.overlapped);
     rig.port.Close();
@@ -383,8 +318,8 @@ void TestRs232::bytesPassUnchanged()
 
 void TestRs232::secondOpenRefused()
 {
-    PtyPair pty;
-    mapCom(2, pty.path);
+    PtyDevice pty;
+    mapCom(2, pty.path());
     Rs232Class first;
     Rs232Class second;
     Receiver receiver;
@@ -398,8 +333,8 @@ void TestRs232::secondOpenRefused()
     QVERIFY(first.isOpen());
 
     QVERIFY(first.Write("ping", 4));
-    QCOMPARE(pty.receive(4), QByteArray("ping"));
-    QVERIFY(pty.send("pong"));
+    QCOMPARE(QByteArray::fromStdString(pty.line().read(4, 5000)), QByteArray("ping"));
+    QVERIFY(pty.line().write("pong"));
     QCOMPARE(receiver.collect(first, 4), QByteArray("pong"));
 
     mustReturn([&] { first.Close(); }, "Close");
@@ -428,7 +363,7 @@ void TestRs232::openFails()
     qputenv("QUORIX_DEV_DIR", dir.path().toLocal8Bit());  // no present devices to number
     mappedTo.replace("$FILE", plain.fileName());
     if (!mappedTo.isEmpty())
-        mapCom(index + 1, mappedTo.toLocal8Bit());
+        mapCom(index + 1, mappedTo.toStdString());
 
     const int threads = threadCount();
     Rs232Class port;
@@ -453,7 +388,7 @@ void TestRs232::closeWhileIdleThenReopen()
     QCOMPARE(threadCount(), threads);
 
     QVERIFY(rig.port.Open());
-    QVERIFY(rig.pty.send("again"));
+    QVERIFY(rig.pty.line().write("again"));
     QCOMPARE(rig.receiver.collect(rig.port, 5), QByteArray("again"));
     mustReturn([&] { rig.port.Close(); }, "Close");
 }
@@ -463,14 +398,14 @@ void TestRs232::closeWithChunkOwed()
     PortOnPty rig;
     QVERIFY(rig.port.Open());
     QByteArray lots(300, 'z');
-    QVERIFY(rig.pty.send(lots));
+    QVERIFY(rig.pty.line().write(lots.toStdString()));
     QVERIFY(rig.receiver.waitAnnounced());  // never fetched: the reader waits for the token
     mustReturn([&] { rig.port.Close(); }, "Close with a chunk owed");
     QCOMPARE(rig.port.GetReceivedCount(), 0);
 
     rig.receiver.fetched = rig.receiver.announced.load();
     QVERIFY(rig.port.Open());
-    QVERIFY(rig.pty.send("fresh"));
+    QVERIFY(rig.pty.line().write("fresh"));
     QCOMPARE(rig.receiver.collect(rig.port, 5), QByteArray("fresh"));
     rig.port.Close();
 }
@@ -490,7 +425,7 @@ void TestRs232::hangUp()
     const int threads = threadCount();
     QVERIFY(rig.port.Open());
     if (chunkOwed) {
-        QVERIFY(rig.pty.send("unfetched"));
+        QVERIFY(rig.pty.line().write("unfetched"));
         QVERIFY(rig.receiver.waitAnnounced());
     }
     rig.pty.hangUp();
@@ -507,7 +442,7 @@ void TestRs232::hangUp()
     rig.plugInAgain();
     QVERIFY(rig.port.Open());
     QVERIFY(!rig.port.deviceGone());
-    QVERIFY(rig.pty.send("back"));
+    QVERIFY(rig.pty.line().write("back"));
     QCOMPARE(rig.receiver.collect(rig.port, 4), QByteArray("back"));
     rig.port.Close();
 }

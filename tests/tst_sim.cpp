@@ -1,4 +1,5 @@
 // The simulated Quorix, driven through its pseudo-terminal by a plain POSIX client.
+#include "pty_end.h"
 #include "sim_device.h"
 
 #include <QElapsedTimer>
@@ -18,72 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The tool's side of the line: opened, set raw and read like the tool does it.
-class PtyClient {
-public:
-    explicit PtyClient(const std::string& path)
-        : fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC))
-    {
-        termios settings{};
-        if (fd >= 0 && ::tcgetattr(fd, &settings) == 0) {
-            ::cfmakeraw(&settings);
-            ::tcsetattr(fd, TCSANOW, &settings);
-        }
-    }
-    ~PtyClient()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    PtyClient(const PtyClient&) = delete;
-    PtyClient& operator=(const PtyClient&) = delete;
-
-    bool isOpen() const { return fd >= 0; }
-    bool write(const std::string& bytes) const
-    {
-        return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    }
-    // Each read() result separately, until `wanted` bytes came or timeoutMs passed.
-    std::vector<std::string> readPieces(std::size_t wanted, int timeoutMs)
-    {
-        std::vector<std::string> pieces;
-        std::size_t total = 0;
-        QElapsedTimer timer;
-        timer.start();
-        while (total < wanted && !gone) {
-            const int left = timeoutMs - int(timer.elapsed());
-            pollfd p{fd, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, left) <= 0)
-                break;
-            char buffer[512];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                pieces.emplace_back(buffer, std::size_t(n));
-                total += std::size_t(n);
-            } else if (n == 0 || errno == EIO) {
-                gone = true;
-            }
-        }
-        return pieces;
-    }
-    std::string read(std::size_t wanted, int timeoutMs)
-    {
-        std::string all;
-        for (const std::string& piece : readPieces(wanted, timeoutMs))
-            all += piece;
-        return all;
-    }
-    std::string exchange(const std::string& line, std::size_t answerSize, int timeoutMs = 2000)
-    {
-        return write(line) ? read(answerSize, timeoutMs) : std::string("<write failed>");
-    }
-    bool sawHangUp() const { return gone; }
-
-private:
-    int fd = -1;
-    bool gone = false;
-};
 
 const std::string ok = "OK\r\n";
 
@@ -157,7 +92,7 @@ void TestSim::judgesLines()
     QFETCH(QByteArray, answer);
     SimDevice sim;
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QVERIFY(client.isOpen());
     const std::string expected = answer.toStdString() + "\r\n";
     QCOMPARE(client.exchange(line.toStdString() + "\r\n", expected.size()), expected);
@@ -167,7 +102,7 @@ void TestSim::acceptedLinesChangeState()
 {
     SimDevice sim;
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     const char* lines[] = {"st 1 0.0", "st 2 100.0", "st 3  12.5", "st 4 -7", "ee 1", "em 1",
                            "em 0", "cf 15", "sc 1 -5", "sc 2 127", "rf", "rf", "st 1 500"};
     for (const char* line : lines)
@@ -206,7 +141,7 @@ void TestSim::recordsExactLineEnds()
     QFETCH(QByteArrayList, lines);
     SimDevice sim;
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QVERIFY(client.write(written.toStdString()));
     QVERIFY(sim.waitForLines(std::size_t(lines.size()), 2000));
     std::vector<std::string> expected;
@@ -262,7 +197,7 @@ void TestSim::shapesAnswerBytes()
     options.lineEnd = lineEnd.toStdString();
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QCOMPARE(client.exchange("ee 1\r\n", std::size_t(expected.size())), expected.toStdString());
     QCOMPARE(sim.state().errorEnabled, fixedAnswer.isEmpty() ? 1 : 0);
 }
@@ -285,7 +220,7 @@ void TestSim::splitsAnswersIntoChunks()
     options.chunkGapMs = 150;  // wide enough that the client reads every piece on its own
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QVERIFY(client.write("ee 1\r\n"));
     std::vector<std::string> expected;
     for (const QByteArray& piece : pieces)
@@ -299,7 +234,7 @@ void TestSim::staysSilent()
     options.silent = true;
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QCOMPARE(client.exchange("ee 1\r\n", 1, 300), std::string());
     QCOMPARE(sim.receivedLines(), std::vector<std::string>{"ee 1\r\n"});
     QCOMPARE(sim.state().errorEnabled, 0);
@@ -311,7 +246,7 @@ void TestSim::silentFromLine()
     options.silentFromLine = 3;
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QCOMPARE(client.exchange("st 1 0.0\r\n", 4), ok);
     QCOMPARE(client.exchange("st 2 100.0\r\n", 4), ok);
     QCOMPARE(client.exchange("st 3 0.0\r\n", 1, 300), std::string());
@@ -327,12 +262,12 @@ void TestSim::keepsAnswerForNextOpen()
     SimDevice sim;
     QVERIFY(sim.start());
     {
-        PtyClient first(sim.devicePath());
+        PtyEnd first = PtyEnd::openDevice(sim.devicePath());
         QVERIFY(first.write("ee 1\r\n"));
         QVERIFY(sim.waitForLines(1, 2000));
     }
     // The tool closed its side before reading: the device is still there with its answer.
-    PtyClient second(sim.devicePath());
+    PtyEnd second = PtyEnd::openDevice(sim.devicePath());
     QVERIFY(second.isOpen());
     QCOMPARE(second.read(4, 2000), ok);
     QCOMPARE(second.exchange("em 1\r\n", 4), ok);
@@ -343,7 +278,7 @@ void TestSim::sendsRawBytes()
 {
     SimDevice sim;
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     sim.send("abc\xff\r");
     QCOMPARE(client.read(5, 2000), std::string("abc\xff\r"));
 }
@@ -352,7 +287,7 @@ void TestSim::hangUpClosesMaster()
 {
     SimDevice sim;
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QCOMPARE(client.exchange("ee 1\r\n", 4), ok);
     sim.hangUp();
     QVERIFY(sim.isHungUp());
@@ -368,7 +303,7 @@ void TestSim::hangsUpAfterLines()
     options.hangUpAfterLines = 2;
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QCOMPARE(client.exchange("ee 1\r\n", 4), ok);
     QCOMPARE(client.exchange("em 1\r\n", 1, 2000), std::string());
     QVERIFY(client.sawHangUp());
@@ -384,7 +319,7 @@ void TestSim::pacesAtBaudRate()
     options.fixedAnswer = std::string(198, 'A');
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     const std::string line = "st 1 " + std::string(193, ' ') + "1\r\n";
     const std::size_t answerSize = options.fixedAnswer.size() + 2;
     QElapsedTimer timer;
@@ -403,7 +338,7 @@ void TestSim::delaysAnswer()
     options.answerDelayMs = 100;
     SimDevice sim(options);
     QVERIFY(sim.start());
-    PtyClient client(sim.devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim.devicePath());
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(client.exchange("rf\r\n", 4), ok);
@@ -428,7 +363,7 @@ void TestSim::linksPath()
         QVERIFY(replugged.linkTo(link));  // replaces the old link
         unplugged.hangUp();
         {
-            PtyClient client(link);
+            PtyEnd client = PtyEnd::openDevice(link);
             QCOMPARE(client.exchange("ee 0\r\n", 4), ok);
         }
         QCOMPARE(replugged.receivedLines().size(), std::size_t(1));
@@ -445,7 +380,7 @@ void TestSim::destroysWithAnswersPending()
     options.answerDelayMs = 60000;
     auto sim = std::make_unique<SimDevice>(options);
     QVERIFY(sim->start());
-    PtyClient client(sim->devicePath());
+    PtyEnd client = PtyEnd::openDevice(sim->devicePath());
     QVERIFY(client.write("ee 1\r\n"));
     QVERIFY(sim->waitForLines(1, 2000));
     sim.reset();  // must return without waiting for the answer
@@ -466,7 +401,7 @@ void TestSim::programAnswersAndStops()
     QVERIFY(path.startsWith("/dev/pts/"));
     QCOMPARE(QFile::symLinkTarget(link), QString::fromLatin1(path));
     {
-        PtyClient client(link.toStdString());
+        PtyEnd client = PtyEnd::openDevice(link.toStdString());
         QCOMPARE(client.exchange("sc 1 -3\r\n", 5), std::string("O\xffK\r\n"));
     }
     program.terminate();

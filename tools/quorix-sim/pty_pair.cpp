@@ -23,7 +23,7 @@ bool makeRaw(int fd)
 
 }  // namespace
 
-std::optional<PtyPair> openRawPty()
+std::optional<PtyPair> openPty(PtyMode mode)
 {
     PtyPair pair;
     pair.master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
@@ -35,7 +35,11 @@ std::optional<PtyPair> openRawPty()
         return std::nullopt;
     pair.slavePath = name.data();
     pair.slave.reset(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!pair.slave.valid() || !makeRaw(pair.slave.get()))
+    if (!pair.slave.valid())
+        return std::nullopt;
+    if (mode == PtyMode::Fresh)
+        return pair;
+    if (!makeRaw(pair.slave.get()))
         return std::nullopt;
     makeRaw(pair.master.get());  // the slave's settings are the ones that count
     return pair;

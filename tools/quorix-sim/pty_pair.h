@@ -13,5 +13,10 @@ struct PtyPair {
     std::string slavePath;
 };
 
-// A new pair with both sides in raw mode at 19200 baud; nothing when the system has no pty.
-std::optional<PtyPair> openRawPty();
+enum class PtyMode {
+    Raw,    // both sides raw at 19200 baud, as the simulated device serves its line
+    Fresh,  // as the system makes it: line mode with echo, like a device just plugged in
+};
+
+// A new pair in that mode; nothing when the system has no pseudo-terminal to give.
+std::optional<PtyPair> openPty(PtyMode mode);

@@ -300,7 +300,7 @@ bool SimDevice::start()
 {
     if (d->thread.joinable())
         return true;
-    std::optional<PtyPair> pty = openRawPty();
+    std::optional<PtyPair> pty = openPty(PtyMode::Raw);
     UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!pty || !wake.valid())
         return false;
