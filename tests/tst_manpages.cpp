@@ -49,6 +49,7 @@ void TestManPages::optionsMatchHelp_data()
     const QString programs = QUORIX_BIN_DIR;
     QTest::newRow("quorix") << programs + "/quorix" << pages + "/quorix.1";
     QTest::newRow("quorix-sim") << programs + "/quorix-sim" << pages + "/quorix-sim.1";
+    QTest::newRow("quorix-cli") << programs + "/quorix-cli" << pages + "/quorix-cli.1";
 }
 
 void TestManPages::optionsMatchHelp()
