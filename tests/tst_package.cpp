@@ -88,7 +88,8 @@ void TestPackage::programsRunFromTheExtractedPackage_data()
     QTest::addColumn<QString>("expectedOutput");
     QTest::newRow("tool version") << "quorix" << QStringList{"--version"}
                                   << "quorix " QUORIX_VERSION_TEXT "\n";
-    QTest::newRow("sim help") << "quorix-sim" << QStringList{"--help"} << "--link PATH";
+    QTest::newRow("sim version") << "quorix-sim" << QStringList{"--version"}
+                                 << "quorix-sim " QUORIX_VERSION_TEXT "\n";
 }
 
 void TestPackage::programsRunFromTheExtractedPackage()

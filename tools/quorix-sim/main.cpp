@@ -1,5 +1,6 @@
 // quorix-sim: a simulated Quorix on a pseudo-terminal, for demos and for technicians without a
 // device at hand.
+#include "quorix_version.h"
 #include "sim_cli.h"
 #include "sim_device.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
         parseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (commandLine.help) {
         std::cout << simUsage(argv[0]);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::cout << "quorix-sim " << QuorixVersion << "\n";
         return 0;
     }
     if (!commandLine.error.empty()) {

@@ -53,6 +53,8 @@ SimCommandLine parseSimCommandLine(const std::vector<std::string>& arguments)
         const std::string& name = arguments[i];
         if (name == "--help" || name == "-h") {
             line.help = true;
+        } else if (name == "--version") {
+            line.version = true;
         } else if (name == "--silent") {
             line.options.silent = true;
         } else if (name == "--high-bytes") {
@@ -162,6 +164,7 @@ Options:
   --answer TEXT        answer every line with TEXT instead of judging it
   --empty-answer       answer every line with a bare line end
   --help               show this text
+  --version            show the version of the Quorix tools it belongs to
 TEXT may hold \r, \n, \t, \\ and \xHH.
 
 Talking to it by hand (the device is in raw mode, so no echo and no line editing):

@@ -10,6 +10,7 @@ struct SimCommandLine {
     SimOptions options;
     std::string linkPath;
     bool help = false;
+    bool version = false;
     std::string error;  // set when the arguments could not be read
 };
 
