@@ -67,7 +67,7 @@ void TestInstall::installedFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<FileCheck>("check");
-    for (const InstalledFile& file : installedFiles(QUORIX_HAS_CLI))
+    for (const InstalledFile& file : installedFiles())
         QTest::newRow(qPrintable(file.path)) << file.path << file.check;
 }
 
@@ -152,7 +152,7 @@ void TestInstall::qxcFilesOpenWithTheTool()
 void TestInstall::nothingElseInstalled()
 {
     QStringList expected;
-    for (const InstalledFile& file : installedFiles(QUORIX_HAS_CLI))
+    for (const InstalledFile& file : installedFiles())
         expected << file.path;
     QStringList found;
     QDirIterator it(prefix.path(), QDir::Files, QDirIterator::Subdirectories);

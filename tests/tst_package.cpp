@@ -74,7 +74,7 @@ void TestPackage::contents()
             files << line.section(' ', -1);
     }
     QStringList expected;
-    for (const InstalledFile& file : installedFiles(QUORIX_HAS_CLI))
+    for (const InstalledFile& file : installedFiles())
         expected << "./usr/" + file.path;
     files.sort();
     expected.sort();
@@ -88,6 +88,10 @@ void TestPackage::programsRunFromTheExtractedPackage_data()
     QTest::addColumn<QString>("expectedOutput");
     QTest::newRow("tool version") << "quorix" << QStringList{"--version"}
                                   << "quorix " QUORIX_VERSION_TEXT "\n";
+    QTest::newRow("command-line version") << "quorix-cli" << QStringList{"--version"}
+                                          << "quorix-cli " QUORIX_VERSION_TEXT "\n";
+    QTest::newRow("command-line check")
+        << "quorix-cli" << QStringList{"check", QUORIX_TEST_DATA "/start.qxc"} << "st 1 ";
     QTest::newRow("sim version") << "quorix-sim" << QStringList{"--version"}
                                  << "quorix-sim " QUORIX_VERSION_TEXT "\n";
 }

@@ -21,10 +21,11 @@ struct InstalledFile {
     FileCheck check;
 };
 
-inline QList<InstalledFile> installedFiles(bool withCli)
+inline QList<InstalledFile> installedFiles()
 {
-    QList<InstalledFile> files{
+    return {
         {"bin/quorix", FileCheck::Program},
+        {"bin/quorix-cli", FileCheck::Program},
         {"bin/quorix-sim", FileCheck::Program},
         {"share/applications/de.hallestad.quorix.desktop", FileCheck::DesktopEntry},
         {"share/metainfo/de.hallestad.quorix.metainfo.xml", FileCheck::Metainfo},
@@ -32,13 +33,9 @@ inline QList<InstalledFile> installedFiles(bool withCli)
         {"share/icons/hicolor/scalable/apps/de.hallestad.quorix.svg", FileCheck::SvgIcon},
         {"share/icons/hicolor/scalable/mimetypes/application-x-quorix.svg", FileCheck::SvgIcon},
         {"share/man/man1/quorix.1.gz", FileCheck::ManualPage},
+        {"share/man/man1/quorix-cli.1.gz", FileCheck::ManualPage},
         {"share/man/man1/quorix-sim.1.gz", FileCheck::ManualPage},
         {"share/doc/quorix/copyright", FileCheck::Text},
         {"share/doc/quorix/changelog.Debian.gz", FileCheck::Gzip},
     };
-    if (withCli) {
-        files.append({"bin/quorix-cli", FileCheck::Program});
-        files.append({"share/man/man1/quorix-cli.1.gz", FileCheck::ManualPage});
-    }
-    return files;
 }
