@@ -1,6 +1,6 @@
 // Round trip of one command line: QuorixComm's send-and-wait against a plain client that
 // writes and reads with blocking calls on the same kind of simulated device.
-#include "sim_connection.h"
+#include "simulated_connection.h"
 
 #include <QCoreApplication>
 
@@ -25,8 +25,8 @@ SimOptions answeringOk()
 
 void sendCommand(benchmark::State& state)
 {
-    SimConnection link(answeringOk());
-    if (link.failure) {
+    SimulatedConnection link(answeringOk());
+    if (!link.open()) {
         state.SkipWithError(link.failure);
         return;
     }

@@ -1,6 +1,6 @@
 // The start configuration's transfer against a simulated device paced at 19200 baud:
 // 62 bytes out and 7 answers "OK\r\n" in, 90 bytes = 46.9 ms on the wire.
-#include "sim_connection.h"
+#include "simulated_connection.h"
 #include "transfer.h"
 
 #include <QCoreApplication>
@@ -18,8 +18,8 @@ void startConfigurationTransfer(benchmark::State& state)
 {
     SimOptions options;
     options.baud = 19200;
-    SimConnection link(options);
-    if (link.failure) {
+    SimulatedConnection link(options);
+    if (!link.open()) {
         state.SkipWithError(link.failure);
         return;
     }

@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(QString, kind);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         Setup s;
         prepare(s, rig, kind);
 
@@ -149,7 +149,7 @@ private slots:
     {
         QFETCH(QString, kind);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         Setup s;
         prepare(s, rig, kind);
 
@@ -183,7 +183,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, byKey);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         Setup s;
         prepare(s, rig, kind);
 

@@ -134,7 +134,7 @@ void TestExchangeLog::transferRecords()
     QFETCH(bool, failed);
 
     SimulatedPorts ports;
-    QVERIFY(ports.com1.started);
+    QVERIFY(ports.link.started());
     ports.sim.setOptions(options);
     OperationRecords operation(ports.comm.exchangeLog());
     QVERIFY(ports.comm.Open());

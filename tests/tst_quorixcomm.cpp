@@ -1,6 +1,7 @@
 #include "exchange_log.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
+#include "simulated_connection.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -29,23 +30,6 @@ SimOptions silentDevice()
     options.silent = true;
     return options;
 }
-
-// A simulated device on COM1 and the connection to it, notified through Qt events.
-struct Rig {
-    explicit Rig(const SimOptions& options) : sim(options)
-    {
-        started = sim.start();
-        mapping = std::make_unique<ScopedComMapping>(1, sim.devicePath());
-        comm.SetNotifyWindow(&forwarder);
-    }
-
-    SimDevice sim;
-    bool started = false;
-    std::unique_ptr<ScopedComMapping> mapping;
-    RecordingMessages messages;
-    QuorixComm comm{0, messages};
-    ReceiveForwarder forwarder{comm};
-};
 
 }  // namespace
 
@@ -108,8 +92,8 @@ void TestQuorixComm::answers()
     QFETCH(SimOptions, options);
     QFETCH(QByteArray, expected);
 
-    Rig rig(options);
-    QVERIFY(rig.started);
+    SimulatedConnection rig(options);
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     const std::string answer = rig.comm.SendCommand("rf\r\n");
     QCOMPARE(QByteArray::fromStdString(answer), expected);
@@ -122,8 +106,8 @@ void TestQuorixComm::answers()
 
 void TestQuorixComm::emptyCommandSendsNothing()
 {
-    Rig rig(answering("OK"));
-    QVERIFY(rig.started);
+    SimulatedConnection rig(answering("OK"));
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     QCOMPARE(rig.comm.SendCommand("ee 1\r\n"), std::string("OK"));
     rig.sim.clearReceived();
@@ -146,8 +130,8 @@ void TestQuorixComm::timeout()
 {
     QFETCH(bool, open);
 
-    Rig rig(silentDevice());
-    QVERIFY(rig.started);
+    SimulatedConnection rig(silentDevice());
+    QVERIFY(rig.started());
     if (open)
         QVERIFY(rig.comm.Open());
     QCOMPARE(rig.comm.SendCommand("cf 3\r\n"), std::string());
@@ -164,8 +148,8 @@ void TestQuorixComm::timeout()
 
 void TestQuorixComm::answerWhileTimeoutShown()
 {
-    Rig rig(silentDevice());
-    QVERIFY(rig.started);
+    SimulatedConnection rig(silentDevice());
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     bool assembled = false;
     rig.messages.setWhileShown([&](const UserMessage&) {
@@ -183,8 +167,8 @@ void TestQuorixComm::hangUpDuringWait()
 {
     SimOptions options;
     options.hangUpAfterLines = 1;
-    Rig rig(options);
-    QVERIFY(rig.started);
+    SimulatedConnection rig(options);
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     QCOMPARE(rig.comm.SendCommand("st 1 12.50\r\n"), std::string());
     QCOMPARE(rig.messages.count(), 1);
@@ -196,8 +180,8 @@ void TestQuorixComm::hangUpDuringWait()
 
 void TestQuorixComm::cancelWait()
 {
-    Rig rig(silentDevice());
-    QVERIFY(rig.started);
+    SimulatedConnection rig(silentDevice());
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     bool wasWaiting = false;
     QTimer::singleShot(30, [&] {
@@ -216,8 +200,8 @@ void TestQuorixComm::cancelWait()
 
 void TestQuorixComm::quitDuringWait()
 {
-    Rig rig(silentDevice());
-    QVERIFY(rig.started);
+    SimulatedConnection rig(silentDevice());
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     std::string answer = "unset";
     bool returned = false;
@@ -254,8 +238,8 @@ void TestQuorixComm::deletedDuringWait()
 
 void TestQuorixComm::bytesBeforeCommandStartTheAnswer()
 {
-    Rig rig(answering("OK"));
-    QVERIFY(rig.started);
+    SimulatedConnection rig(answering("OK"));
+    QVERIFY(rig.started());
     QVERIFY(rig.comm.Open());
     rig.sim.send("OLD\r\nrest");  // an earlier answer, then an unfinished line
     QVERIFY(QTest::qWaitFor([&] { return rig.comm.lastLine() == "OLD"; }, 5000));
@@ -265,8 +249,8 @@ void TestQuorixComm::bytesBeforeCommandStartTheAnswer()
 
 void TestQuorixComm::openRefusedWhileHeld()
 {
-    Rig rig(answering("OK"));
-    QVERIFY(rig.started);
+    SimulatedConnection rig(answering("OK"));
+    QVERIFY(rig.started());
     Rs232Class other;
     QVERIFY(other.Open());  // COM1 as well
     QVERIFY(!rig.comm.Open());
@@ -348,8 +332,8 @@ void TestQuorixComm::recordsEachExchange()
     QFETCH(QByteArray, received);
     QFETCH(int, messageCount);
 
-    Rig rig(options);
-    QVERIFY(rig.started);
+    SimulatedConnection rig(options);
+    QVERIFY(rig.started());
     RecordingObserver observer(rig.messages);
     rig.comm.exchangeLog().addObserver(&observer);
     QVERIFY(rig.comm.Open());

@@ -112,7 +112,7 @@ private slots:
         QFETCH(int, expected);
         QFETCH(Lines, lines);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         rig.page.SetOffsets(start, start);
         QVERIFY(rig.enable(channel));
 
@@ -140,7 +140,7 @@ private slots:
         QFETCH(int, channel);
         QFETCH(Lines, lines);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         rig.page.SetOffsets("4", "-3");
 
         QTest::mouseClick(rig.box(channel), Qt::LeftButton);
@@ -186,7 +186,7 @@ private slots:
         QFETCH(int, portIndex);
         QFETCH(QString, portName);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         rig.page.SetOffsets("5", "-5");
         const bool arrow = control.startsWith(QLatin1String("pictbttn"));
         if (arrow)
@@ -252,7 +252,7 @@ private slots:
     void timeOutKeepsNewValue()
     {
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         QVERIFY(rig.enable(1));
         SimOptions silent;
         silent.silent = true;
@@ -275,7 +275,7 @@ private slots:
     void spaceOnArrowOpensPortItself()
     {
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         QVERIFY(rig.enable(2));
 
         QTest::keyClick(rig.arrow(2, u'-'), Qt::Key_Space);

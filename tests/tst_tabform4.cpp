@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(bool, byKey);
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         if (byKey)
             QTest::keyClick(rig.removeButton(), Qt::Key_Space);
         else
@@ -191,7 +191,7 @@ private slots:
     void removeErrorsTimeOut()
     {
         Rig rig;
-        QVERIFY(rig.com1.started);
+        QVERIFY(rig.link.started());
         SimOptions silent;
         silent.silent = true;
         rig.sim.setOptions(silent);

@@ -1,5 +1,6 @@
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
+#include "simulated_connection.h"
 #include "test_support.h"
 #include "transfer.h"
 
@@ -58,23 +59,12 @@ struct FakeDevice {
 };
 
 // Runs the transfer against a device on a real pseudo-terminal, mapped to COM1.
-struct DeviceRun {
-    explicit DeviceRun(SimOptions options) : sim(options) {}
-
-    bool start()
-    {
-        if (!sim.start())
-            return false;
-        mapping = std::make_unique<ScopedComMapping>(1, sim.devicePath());
-        comm = std::make_unique<QuorixComm>(0, messages);
-        forwarder = std::make_unique<ReceiveForwarder>(*comm);
-        comm->SetNotifyWindow(forwarder.get());
-        return comm->Open();
-    }
+struct DeviceRun : SimulatedConnection {
+    using SimulatedConnection::SimulatedConnection;
 
     TransferOutcome transfer(const TransferValues& snapshot)
     {
-        const auto send = [this](const std::string& line) { return comm->SendCommand(line); };
+        const auto send = [this](const std::string& line) { return comm.SendCommand(line); };
         const auto show = [this](const std::string& text) {
             statuses << QString::fromStdString(text);
         };
@@ -89,11 +79,6 @@ struct DeviceRun {
         return lines;
     }
 
-    SimDevice sim;
-    RecordingMessages messages;
-    std::unique_ptr<ScopedComMapping> mapping;
-    std::unique_ptr<QuorixComm> comm;
-    std::unique_ptr<ReceiveForwarder> forwarder;
     QStringList statuses;
 };
 
@@ -259,9 +244,9 @@ void TestTransfer::deviceReceives()
     QFETCH(int, lineCount);
     QFETCH(QStringList, titles);
     DeviceRun run(options);
-    QVERIFY(run.start());
+    QVERIFY(run.open());
     QCOMPARE(run.transfer(startPages), outcome);
-    run.comm->Close();
+    run.comm.Close();
     QVERIFY(run.sim.waitForLines(std::size_t(lineCount), 2000));
     QCOMPARE(run.received(), startLines.first(lineCount));
     QStringList shown;
@@ -276,10 +261,10 @@ void TestTransfer::deviceReceives()
 void TestTransfer::deviceRefusedSendsNothing()
 {
     DeviceRun run(SimOptions{});
-    QVERIFY(run.start());
+    QVERIFY(run.open());
     QCOMPARE(run.transfer(values({"100", "0", "100", "abc"})), TransferOutcome::Refused);
-    QCOMPARE(run.comm->SendCommand("rf\r\n"), std::string("OK"));
-    run.comm->Close();
+    QCOMPARE(run.comm.SendCommand("rf\r\n"), std::string("OK"));
+    run.comm.Close();
     QCOMPARE(run.received(), Lines{"rf\r\n"});
     QCOMPARE(run.messages.count(), 1);
 }
