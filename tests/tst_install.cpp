@@ -143,6 +143,7 @@ void TestInstall::qxcFilesOpenWithTheTool()
         desktopEntryKeys(installed("share/applications/de.hallestad.quorix.desktop"));
     QCOMPARE(entry.value("MimeType"), type.name() + ";");
     QCOMPARE(entry.value("Exec"), QString("quorix %f"));
+    QCOMPARE(entry.value("StartupWMClass"), QString("quorix"));  // the window's X11 class
     QVERIFY(QFileInfo(installed("bin/quorix")).isExecutable());
     const QString icon = entry.value("Icon");
     QVERIFY(QFileInfo::exists(installed("share/icons/hicolor/scalable/apps/" + icon + ".svg")));

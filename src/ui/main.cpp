@@ -29,6 +29,8 @@ int main(int argc, char* argv[])
     if (!DisplayAvailable(argc, argv))
         return runWithoutDisplay(argc, argv);
     QApplication application(argc, argv);
+    // Lets desktops match the window with its menu entry (the icon in the dock, on Wayland too).
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.hallestad.quorix"));
     const std::optional<StartOptions> options = ParseStartOptions(application);
     if (!options)
         return 1;
