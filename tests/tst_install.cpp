@@ -45,6 +45,8 @@ private:
     QString installed(const QString& path) const { return prefix.filePath(path); }
     // The environment of a desktop session that has the prefix among its data folders.
     QProcessEnvironment dataDirs() const;
+    // What the file's check finds wrong with it; empty when it passes.
+    QString problemsWith(const QString& file, FileCheck check) const;
     QTemporaryDir prefix;
 };
 
@@ -77,44 +79,46 @@ void TestInstall::installedFile()
     QFETCH(FileCheck, check);
     const QString file = installed(path);
     QVERIFY2(QFileInfo(file).isFile(), qPrintable(file + " is missing"));
-    ProgramRun run;
-    run.started = true;
-    run.exitCode = 0;
+    const QString problems = problemsWith(file, check);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+}
+
+QString TestInstall::problemsWith(const QString& file, FileCheck check) const
+{
+    // A validator passes when it exits with 0 and says nothing beyond the expected text.
+    const auto quiet = [](const ProgramRun& run, const QString& expectedOutput = {}) {
+        const bool passed = run.started && run.exitCode == 0 && run.err.isEmpty()
+                            && run.out.trimmed() == expectedOutput;
+        return passed ? QString() : run.out + run.err;
+    };
     switch (check) {
-    case FileCheck::Program:
-        QVERIFY(QFileInfo(file).isExecutable());
-        run = runProgram(file, {"--help"});
-        QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains("--help"), qPrintable(run.out));
-        return;  // Qt may note things on standard error, such as a missing runtime folder
-        break;
-    case FileCheck::DesktopEntry:
-        run = runProgram("desktop-file-validate", {file});
-        break;
-    case FileCheck::Metainfo:
-        run = runProgram("appstreamcli", {"validate", "--no-net", "--pedantic", file});
-        QVERIFY2(run.out.contains("Validation was successful."), qPrintable(run.out));
-        run.out.clear();
-        break;
-    case FileCheck::MimeInfo:
-        run = runProgram("update-mime-database", {installed("share/mime")}, dataDirs());
-        break;
-    case FileCheck::SvgIcon:
-        QVERIFY(QSvgRenderer(file).isValid());
-        break;
-    case FileCheck::ManualPage:
-        run = runProgram("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", file});
-        run.out.clear();
-        break;
-    case FileCheck::Text:
-        QVERIFY(QFileInfo(file).size() > 0);
-        break;
-    case FileCheck::Gzip:
-        run = runProgram("gzip", {"-t", file});
-        break;
+    case FileCheck::Program: {
+        // Qt may note things on standard error, such as a missing runtime folder.
+        const ProgramRun run = runProgram(file, {"--help"});
+        const bool passed = QFileInfo(file).isExecutable() && run.started && run.exitCode == 0
+                            && run.out.contains("--help");
+        return passed ? QString() : run.out + run.err;
     }
-    QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.isEmpty() && run.err.isEmpty(), qPrintable(run.out + run.err));
+    case FileCheck::DesktopEntry:
+        return quiet(runProgram("desktop-file-validate", {file}));
+    case FileCheck::Metainfo:
+        return quiet(runProgram("appstreamcli", {"validate", "--no-net", "--pedantic", file}),
+                     "\u2714 Validation was successful.");
+    case FileCheck::MimeInfo:
+        return quiet(runProgram("update-mime-database", {installed("share/mime")}, dataDirs()));
+    case FileCheck::SvgIcon:
+        return QSvgRenderer(file).isValid() ? QString() : "not a valid SVG image";
+    case FileCheck::ManualPage: {
+        const ProgramRun run =
+            runProgram("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", file});
+        return run.started && run.exitCode == 0 && run.err.isEmpty() ? QString() : run.err;
+    }
+    case FileCheck::Text:
+        return QFileInfo(file).size() > 0 ? QString() : "empty";
+    case FileCheck::Gzip:
+        return quiet(runProgram("gzip", {"-t", file}));
+    }
+    return "no check";
 }
 
 // The desktop entry and the metainfo together, as software centres read them.
