@@ -129,12 +129,14 @@ void TestStartOptions::programAnswers_data()
     QTest::newRow("help without display") << help << false << 0 << "quorix-cli" << "";
     QTest::newRow("no display") << QStringList() << false << 1 << ""
                                 << "use quorix-cli (quorix-cli --help)\n";
+    QTest::newRow("unknown option without display")
+        << QStringList{QStringLiteral("--frobnicate")} << false << 2 << "" << "frobnicate";
     QTest::newRow("file without display") << QStringList{QStringLiteral("a.qxc")} << false << 1
                                           << "" << "quorix-cli";
     QTest::newRow("port not a COM name") << QStringList{QStringLiteral("--port"),
                                                         QStringLiteral("COM9")}
-                                         << true << 1 << "" << "COM1 to COM8, not \"COM9\"";
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << true << 1
+                                         << true << 2 << "" << "COM1 to COM8, not \"COM9\"";
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << true << 2
                                     << "" << "frobnicate";
 }
 

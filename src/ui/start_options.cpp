@@ -68,7 +68,12 @@ std::optional<StartOptions> ParseStartOptions(const QCoreApplication& applicatio
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A configuration file (.qxc) to open."),
                                  QStringLiteral("[file]"));
-    parser.process(application);
+    // A wrong option is a usage error (2), as in quorix-cli; process() would exit with 1.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "quorix: %s\n", qPrintable(parser.errorText()));
+        return std::nullopt;
+    }
+    parser.process(application);  // --help, --help-all, --version
 
     StartOptions options;
     const QStringList files = parser.positionalArguments();

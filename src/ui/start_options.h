@@ -13,9 +13,8 @@ struct StartOptions {
     QString file;       // a configuration file to open; empty for none
 };
 
-// Reads --port and the file argument. --help and --version print and end the program (exit 0)
-// as do unknown options (exit 1, with the reason); a --port that names no COM1..COM8 gives
-// nothing, after printing why.
+// Reads --port and the file argument. --help and --version print and end the program (exit 0);
+// an unknown option or a --port that names no COM1..COM8 gives nothing, after printing why.
 std::optional<StartOptions> ParseStartOptions(const QCoreApplication& application);
 
 // Selects the port now; the file is opened as File > Open does once the event loop runs, so its
