@@ -1,6 +1,7 @@
 // The start configuration's transfer against a simulated device paced at 19200 baud:
 // 62 bytes out and 7 answers "OK\r\n" in, 90 bytes = 46.9 ms on the wire.
 #include "simulated_connection.h"
+#include "start_configuration.h"
 #include "transfer.h"
 
 #include <QCoreApplication>
@@ -23,13 +24,12 @@ void startConfigurationTransfer(benchmark::State& state)
         state.SkipWithError(link.failure);
         return;
     }
-    const TransferValues start{{"100.0", "0.0", "100.0", "0.0"}, true, true, "-"};
     const auto send = [&](const std::string& line) { return link.comm.SendCommand(line); };
     const auto status = [](const std::string&) {};
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        const TransferOutcome outcome = SendConfiguration(start, send, link.messages, status);
+        const TransferOutcome outcome = SendConfiguration(StartPages, send, link.messages, status);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (outcome != TransferOutcome::Completed) {
             state.SkipWithError("the transfer did not complete");

@@ -1,5 +1,6 @@
 #include "com_port_map.h"
 #include "settings_file.h"
+#include "settings_sandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using Mapping = QMap<int, QString>;  // COM number -> path; "$DIR" stands for the device folder
 
@@ -27,14 +29,14 @@ private slots:
 private:
     QString expand(QString text) const { return text.replace("$DIR", devices->path()); }
     std::unique_ptr<QTemporaryDir> devices;
-    std::unique_ptr<QTemporaryDir> config;
+    std::optional<SettingsSandbox> sandbox;
 };
 
 void TestComPortMap::init()
 {
     devices = std::make_unique<QTemporaryDir>();
-    config = std::make_unique<QTemporaryDir>();
-    QVERIFY(devices->isValid() && config->isValid());
+    sandbox.emplace();
+    QVERIFY(devices->isValid() && sandbox->isValid());
     // ttyS0 is a plain file: no UART behind it, so it does not count.
     for (const char* name : {"ttyUSB10", "ttyUSB0", "ttyACM0", "ttyUSB2", "ttyS0", "ttyUSBx"}) {
         QFile node(devices->filePath(name));
@@ -42,7 +44,6 @@ void TestComPortMap::init()
     }
     QVERIFY(QFile::link(devices->filePath("ttyUSB2"), devices->filePath("link")));
     qputenv("QUORIX_DEV_DIR", devices->path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", config->path().toLocal8Bit());
 }
 
 void TestComPortMap::cleanup()
@@ -124,11 +125,7 @@ void TestComPortMap::handWrittenPorts()
     QFETCH(QByteArray, settingsFile);
     QFETCH(int, comNumber);
     QFETCH(QString, expected);
-    QVERIFY(QDir(config->path()).mkpath("Hallestad"));
-    QFile file(config->filePath("Hallestad/Morvalo.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(settingsFile), settingsFile.size());
-    file.close();
+    QVERIFY(sandbox->writeSettingsFile(settingsFile));
     QCOMPARE(QString::fromStdString(ResolveComDevice(comNumber)), expand(expected));
 }
 

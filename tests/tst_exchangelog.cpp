@@ -1,6 +1,7 @@
 #include "exchange_result.h"
 #include "exchange_text.h"
 #include "simulated_ports.h"
+#include "start_configuration.h"
 #include "transfer.h"
 
 #include <QRegularExpression>
@@ -14,18 +15,16 @@ namespace {
 const QString RangeUpper1 = QStringLiteral(
     "The upper threshold of comparator 1. has to be between -100.0 and 100.0.\r\n\r\n");
 
-const TransferValues startPages{{"100.0", "0.0", "100.0", "0.0"}, true, true, "-"};
-
 TransferValues withCycle(const std::string& cycle)
 {
-    TransferValues values = startPages;
+    TransferValues values = StartPages;
     values.cycleText = cycle;
     return values;
 }
 
 TransferValues withUpper1(const std::string& text)
 {
-    TransferValues values = startPages;
+    TransferValues values = StartPages;
     values.thresholdText[0] = text;
     return values;
 }
@@ -65,8 +64,12 @@ QStringList answeredOk(const QStringList& lines)
     return records;
 }
 
-const QStringList startLines{"st 1 0.0", "st 2 100.0", "st 3 0.0", "st 4 100.0",
-                             "ee 1",     "em 1",       "cf 0"};
+const QStringList startLines = [] {
+    QStringList lines;
+    for (const std::string& line : StartLines)
+        lines << QString::fromStdString(line).trimmed();
+    return lines;
+}();
 
 }  // namespace
 
@@ -102,22 +105,22 @@ void TestExchangeLog::transferRecords_data()
     QStringList oneErr = answeredOk(startLines.mid(0, 6));
     oneErr << QStringLiteral("answered cf 7 -> ERR bad argument");
 
-    QTest::newRow("complete transfer") << SimOptions{} << startPages << answeredOk(startLines)
+    QTest::newRow("complete transfer") << SimOptions{} << StartPages << answeredOk(startLines)
                                        << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d$" << false;
-    QTest::newRow("ERR answers") << err << startPages << errRecords
+    QTest::newRow("ERR answers") << err << StartPages << errRecords
                                  << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d, 7 answers not OK$"
                                  << true;
     QTest::newRow("one ERR answer") << SimOptions{} << withCycle("7") << oneErr
                                     << "^Sent 7/7 at [0-9:]{8}, 1 answer not OK$" << true;
     QTest::newRow("silent from line 3")
-        << silent << startPages
+        << silent << StartPages
         << (answeredOk(startLines.mid(0, 2)) << QStringLiteral("timed out st 3 0.0"))
         << "^Stopped at line 3: no answer$" << true;
     QTest::newRow("hang-up at line 4")
-        << hangUp << startPages
+        << hangUp << StartPages
         << (answeredOk(startLines.mid(0, 3)) << QStringLiteral("gone st 4 100.0"))
         << "^Stopped at line 4: device gone$" << true;
-    QTest::newRow("empty answer") << empty << startPages
+    QTest::newRow("empty answer") << empty << StartPages
                                   << QStringList{QStringLiteral("answered st 1 0.0")}
                                   << "^Stopped at line 1: empty answer$" << true;
     QTest::newRow("refused thresholds") << SimOptions{} << withUpper1("200")

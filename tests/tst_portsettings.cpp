@@ -1,13 +1,14 @@
 #include "port_settings.h"
+#include "settings_sandbox.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -38,33 +39,16 @@ private slots:
     void extremeNumbersKept();
 
 private:
-    QString iniPath() const { return dir->filePath("Hallestad/Morvalo.ini"); }
-    void writeIni(const QByteArray& contents);
-    QByteArray readIni() const;
+    QString iniPath() const { return sandbox->settingsFile(); }
+    QString folder(const QString& name) const { return sandbox->configHome() + '/' + name; }
 
-    std::unique_ptr<QTemporaryDir> dir;
+    std::optional<SettingsSandbox> sandbox;
 };
 
 void TestPortSettings::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    qputenv("XDG_CONFIG_HOME", dir->path().toLocal8Bit());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->path());
-}
-
-void TestPortSettings::writeIni(const QByteArray& contents)
-{
-    QVERIFY(QDir(dir->path()).mkpath("Hallestad"));
-    QFile file(iniPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-QByteArray TestPortSettings::readIni() const
-{
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    sandbox.emplace();
+    QVERIFY(sandbox->isValid());
 }
 
 void TestPortSettings::readsAndRewrites_data()
@@ -107,13 +91,13 @@ void TestPortSettings::readsAndRewrites()
     QFETCH(QByteArray, flagWritten);
 
     if (!stored.isNull())
-        writeIni(stored);
+        QVERIFY(sandbox->writeSettingsFile(stored));
     {
         PortSettings settings;
         QCOMPARE(settings.GetComNumber(), comNumber);
         QCOMPARE(settings.mvrActive(), flag);
     }
-    const QByteArray written = readIni();
+    const QByteArray written = sandbox->readSettingsFile();
     QVERIFY2(holdsLine(written, "COM=" + QByteArray::number(comNumber)), written);
     QVERIFY2(holdsLine(written, "MVRActive=" + flagWritten), written);
     PortSettings again;
@@ -127,13 +111,13 @@ void TestPortSettings::setComNumberStoredOnlyAtDestruction()
     settings->SetComNumber(4);
     QVERIFY(!QFile::exists(iniPath()));
     settings.reset();
-    QVERIFY(holdsLine(readIni(), "COM=4"));
+    QVERIFY(holdsLine(sandbox->readSettingsFile(), "COM=4"));
     QCOMPARE(PortSettings().GetComNumber(), 4);
 }
 
 void TestPortSettings::portsGroupKept()
 {
-    writeIni("[General]\nCOM=1\n\n[Ports]\nCOM1=/dev/ttyUSB0\n");
+    QVERIFY(sandbox->writeSettingsFile("[General]\nCOM=1\n\n[Ports]\nCOM1=/dev/ttyUSB0\n"));
     {
         PortSettings settings;
         settings.SetComNumber(6);
@@ -146,7 +130,7 @@ void TestPortSettings::portsGroupKept()
 void TestPortSettings::unwritableFolderGivesDefaults()
 {
     // A plain file where the folder should be: not writable even for root.
-    QFile blocker(dir->filePath("Hallestad"));
+    QFile blocker(folder("Hallestad"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
@@ -156,7 +140,7 @@ void TestPortSettings::unwritableFolderGivesDefaults()
         QCOMPARE(settings.mvrActive(), false);
         settings.SetComNumber(5);
     }
-    QVERIFY(QFileInfo(dir->filePath("Hallestad")).isFile());
+    QVERIFY(QFileInfo(folder("Hallestad")).isFile());
     QCOMPARE(PortSettings().GetComNumber(), 2);
 }
 
@@ -174,7 +158,7 @@ void TestPortSettings::handWrittenFileKept()
                               "mvractive=TRUE\n"
                               "[Other]\n"
                               "z=1\n";
-    writeIni(before);
+    QVERIFY(sandbox->writeSettingsFile(before));
     {
         PortSettings settings;
         QCOMPARE(settings.GetComNumber(), 3);
@@ -183,7 +167,7 @@ void TestPortSettings::handWrittenFileKept()
     }
     QByteArray after = before;
     after.replace("com=3\n", "com=6\n");
-    QCOMPARE(readIni(), after);
+    QCOMPARE(sandbox->readSettingsFile(), after);
 }
 
 void TestPortSettings::notARegularFile_data()
@@ -197,8 +181,8 @@ void TestPortSettings::notARegularFile_data()
 void TestPortSettings::notARegularFile()
 {
     QFETCH(QString, kind);
-    QVERIFY(QDir(dir->path()).mkpath("Hallestad"));
-    const QByteArray fifo = QFile::encodeName(dir->filePath("pipe"));
+    QVERIFY(QDir(sandbox->configHome()).mkpath("Hallestad"));
+    const QByteArray fifo = QFile::encodeName(folder("pipe"));
     if (kind == "folder") {
         QVERIFY(QDir().mkpath(iniPath()));
     } else if (kind == "fifo") {
@@ -228,12 +212,14 @@ void TestPortSettings::extremeNumbersKept_data()
 void TestPortSettings::extremeNumbersKept()
 {
     QFETCH(int, number);
-    writeIni("[General]\nCOM=" + QByteArray::number(number) + "\n");
+    const QByteArray stored = "[General]\nCOM=" + QByteArray::number(number) + "\n";
+    QVERIFY(sandbox->writeSettingsFile(stored));
     {
         PortSettings settings;
         QCOMPARE(settings.GetComNumber(), number);
     }
-    QCOMPARE(readIni(), "[General]\nCOM=" + QByteArray::number(number) + "\nMVRActive=FALSE\n");
+    QCOMPARE(sandbox->readSettingsFile(),
+             "[General]\nCOM=" + QByteArray::number(number) + "\nMVRActive=FALSE\n");
 }
 
 QTEST_GUILESS_MAIN(TestPortSettings)

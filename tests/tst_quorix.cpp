@@ -6,6 +6,7 @@
 #include "quorix.h"
 #include "quorix_comm.h"
 #include "simulated_ports.h"
+#include "start_configuration.h"
 #include "svg_icon.h"
 #include "tabform1.h"
 #include "tabform2.h"
@@ -76,8 +77,6 @@ private slots:
 
 namespace {
 
-const Lines startConfiguration = {"st 1 0.0\r\n", "st 2 100.0\r\n", "st 3 0.0\r\n",
-                                  "st 4 100.0\r\n", "ee 1\r\n", "em 1\r\n", "cf 0\r\n"};
 const QString connectedText = QStringLiteral("Connection to Quorix established.");
 
 QComboBox& portList(Quorix& window)
@@ -337,7 +336,7 @@ void TestQuorix::pressThenClickSendsConfiguration()
     QVERIFY(rig.window.sendButton().isDown());
 
     release(rig.window);
-    QCOMPARE(rig.port.device.receivedLines(), startConfiguration);
+    QCOMPARE(rig.port.device.receivedLines(), StartLines);
     QCOMPARE(rig.messages.count(), 0);
     QVERIFY(isIdle(rig.window));
     QTest::qWait(0);  // the guard looks at the release once more from the event loop
@@ -467,7 +466,7 @@ void TestQuorix::silentDeviceTimesOutOnce()
     release(rig.window);
     QCOMPARE(rig.messages.titles(), std::vector<std::string>{"Quorix Timeout"});
     QCOMPARE(rig.port.device.receivedLines(),
-             Lines(startConfiguration.begin(), startConfiguration.begin() + 3));
+             Lines(StartLines.begin(), StartLines.begin() + 3));
     QVERIFY(isIdle(rig.window));
 }
 
@@ -492,7 +491,7 @@ void TestQuorix::portStoredBeforeTransfer()
 
     press(window);
     release(window);
-    QCOMPARE(device.receivedLines(), startConfiguration);
+    QCOMPARE(device.receivedLines(), StartLines);
     const std::lock_guard<std::mutex> guard(lock);
     QVERIFY2(storedAtFirstLine.contains("COM=3"), storedAtFirstLine.constData());
     QCOMPARE(storedComNumber(sandbox), 3);
@@ -539,7 +538,7 @@ void TestQuorix::releaseOutsideReturnsToIdle()
 
     press(rig.window);  // the next press finds the port closed and works as usual
     release(rig.window);
-    QCOMPARE(rig.port.device.receivedLines(), startConfiguration);
+    QCOMPARE(rig.port.device.receivedLines(), StartLines);
     QCOMPARE(rig.messages.count(), 0);
     QVERIFY(isIdle(rig.window));
 }
@@ -567,7 +566,7 @@ void TestQuorix::keyboardSend()
     }
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // A shortcut clicks the button a moment later, as a visible press.
-    QTRY_COMPARE(rig.port.device.receivedLines(), startConfiguration);
+    QTRY_COMPARE(rig.port.device.receivedLines(), StartLines);
     QCOMPARE(rig.messages.count(), 0);
     QVERIFY(isIdle(rig.window));
 }

@@ -1,6 +1,7 @@
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "simulated_connection.h"
+#include "start_configuration.h"
 #include "test_support.h"
 #include "transfer.h"
 
@@ -37,9 +38,12 @@ TransferValues values(Texts texts, bool enabled = true, bool memory = true,
     return {std::move(texts), enabled, memory, std::move(cycle)};
 }
 
-const TransferValues startPages = values({"100.0", "0.0", "100.0", "0.0"});
-const Lines startLines{"st 1 0.0\r\n", "st 2 100.0\r\n", "st 3 0.0\r\n", "st 4 100.0\r\n",
-                       "ee 1\r\n",     "em 1\r\n",       "cf 0\r\n"};
+const Lines startLines = [] {
+    Lines lines;
+    for (const std::string& line : StartLines)
+        lines << QByteArray::fromStdString(line);
+    return lines;
+}();
 const QStringList allProgress{"Send threshold 1",      "Send threshold 2",
                               "Send threshold 3",      "Send threshold 4",
                               "Send error handling 1", "Send error handling 2",
@@ -152,7 +156,7 @@ void TestTransfer::sent_data()
         return first << ee << em << cf;
     };
     const Lines startThresholds = startLines.first(4);
-    QTest::newRow("start configuration") << startPages << startLines;
+    QTest::newRow("start configuration") << StartPages << startLines;
     QTest::newRow("limits and equal thresholds")
         << values({"100", "100", "-100", "-100"})
         << withFirst({"st 1 100\r\n", "st 2 100\r\n", "st 3 -100\r\n", "st 4 -100\r\n"},
@@ -207,7 +211,7 @@ void TestTransfer::stopsAtFirstEmptyAnswer()
         device.answers << (i == silentLine ? "" : "OK");
     RecordingMessages messages;
     QStringList statuses;
-    const auto outcome = SendConfiguration(startPages, std::ref(device), messages,
+    const auto outcome = SendConfiguration(StartPages, std::ref(device), messages,
                                            [&](const std::string& s) { statuses << s.c_str(); });
     QCOMPARE(outcome, TransferOutcome::Stopped);
     QCOMPARE(device.sent, startLines.first(silentLine));
@@ -245,7 +249,7 @@ void TestTransfer::deviceReceives()
     QFETCH(QStringList, titles);
     DeviceRun run(options);
     QVERIFY(run.open());
-    QCOMPARE(run.transfer(startPages), outcome);
+    QCOMPARE(run.transfer(StartPages), outcome);
     run.comm.Close();
     QVERIFY(run.sim.waitForLines(std::size_t(lineCount), 2000));
     QCOMPARE(run.received(), startLines.first(lineCount));
