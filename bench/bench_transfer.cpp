@@ -29,7 +29,8 @@ void startConfigurationTransfer(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        const TransferOutcome outcome = SendConfiguration(StartPages, send, link.messages, status);
+        const TransferOutcome outcome =
+            TransferConfiguration(StartPages, send, link.messages, status);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (outcome != TransferOutcome::Completed) {
             state.SkipWithError("the transfer did not complete");

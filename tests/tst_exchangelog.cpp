@@ -141,7 +141,7 @@ void TestExchangeLog::transferRecords()
     ports.sim.setOptions(options);
     OperationRecords operation(ports.comm.exchangeLog());
     QVERIFY(ports.comm.Open());
-    SendConfiguration(values, ports.comm, ports.messages, [](const std::string&) {});
+    TransferConfiguration(values, ports.comm, ports.messages, [](const std::string&) {});
     ports.comm.Close();
 
     QStringList seen;

@@ -72,7 +72,7 @@ struct DeviceRun : SimulatedConnection {
         const auto show = [this](const std::string& text) {
             statuses << QString::fromStdString(text);
         };
-        return SendConfiguration(snapshot, send, messages, show);
+        return TransferConfiguration(snapshot, send, messages, show);
     }
 
     Lines received() const
@@ -136,8 +136,8 @@ void TestTransfer::refused()
     FakeDevice device;
     RecordingMessages messages;
     QStringList statuses;
-    const auto outcome = SendConfiguration(snapshot, std::ref(device), messages,
-                                           [&](const std::string& s) { statuses << s.c_str(); });
+    const auto outcome = TransferConfiguration(snapshot, std::ref(device), messages,
+        [&](const std::string& s) { statuses << s.c_str(); });
     QCOMPARE(outcome, TransferOutcome::Refused);
     QVERIFY(device.sent.isEmpty());
     QCOMPARE(statuses, QStringList{""});
@@ -187,8 +187,8 @@ void TestTransfer::sent()
     device.answers = {"OK", "ERR", "?", "x", "OK", "OK", "OK"};  // any text is an answer
     RecordingMessages messages;
     QStringList statuses;
-    const auto outcome = SendConfiguration(snapshot, std::ref(device), messages,
-                                           [&](const std::string& s) { statuses << s.c_str(); });
+    const auto outcome = TransferConfiguration(snapshot, std::ref(device), messages,
+        [&](const std::string& s) { statuses << s.c_str(); });
     QCOMPARE(outcome, TransferOutcome::Completed);
     QCOMPARE(device.sent, lines);
     QCOMPARE(statuses, allProgress);
@@ -211,8 +211,8 @@ void TestTransfer::stopsAtFirstEmptyAnswer()
         device.answers << (i == silentLine ? "" : "OK");
     RecordingMessages messages;
     QStringList statuses;
-    const auto outcome = SendConfiguration(StartPages, std::ref(device), messages,
-                                           [&](const std::string& s) { statuses << s.c_str(); });
+    const auto outcome = TransferConfiguration(StartPages, std::ref(device), messages,
+        [&](const std::string& s) { statuses << s.c_str(); });
     QCOMPARE(outcome, TransferOutcome::Stopped);
     QCOMPARE(device.sent, startLines.first(silentLine));
     QCOMPARE(statuses, allProgress.first(silentLine - 1) << "");

@@ -75,7 +75,7 @@ Prepared prepare(const CliRequest& request, EarlyMessages& messages)
         prepared.lines.push_back(line);
         return std::string("OK");
     };
-    if (SendConfiguration(prepared.values, collect, messages, [](const std::string&) {})
+    if (TransferConfiguration(prepared.values, collect, messages, [](const std::string&) {})
         == TransferOutcome::Refused) {
         prepared.refusal = messages.last;
         return prepared;

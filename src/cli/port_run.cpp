@@ -98,7 +98,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
     bool going = true;
     if (job.configuration) {
         const TransferOutcome outcome =
-            SendConfiguration(*job.configuration, send, messages, [](const std::string&) {});
+            TransferConfiguration(*job.configuration, send, messages, [](const std::string&) {});
         going = outcome == TransferOutcome::Completed;
     }
     for (const std::string& line : job.lines) {

@@ -100,8 +100,8 @@ std::vector<Step> transferSteps(const TransferValues& values)
 
 }  // namespace
 
-TransferOutcome SendConfiguration(const TransferValues& values, const SendLine& send,
-                                  MessageSink& messages, const ShowStatus& status)
+TransferOutcome TransferConfiguration(const TransferValues& values, const SendLine& send,
+                                      MessageSink& messages, const ShowStatus& status)
 {
     const std::vector<Step> steps = transferSteps(values);
     // The cycle comes from a fixed list; a text too long for one line is never sent cut.
@@ -120,12 +120,12 @@ TransferOutcome SendConfiguration(const TransferValues& values, const SendLine& 
     return TransferOutcome::Completed;
 }
 
-TransferOutcome SendConfiguration(const TransferValues& values, QuorixComm& comm,
-                                  MessageSink& messages, const ShowStatus& status)
+TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& comm,
+                                      MessageSink& messages, const ShowStatus& status)
 {
     RememberingSink remembering(messages);
     const auto send = [&comm](const std::string& line) { return comm.SendCommand(line); };
-    const TransferOutcome outcome = SendConfiguration(values, send, remembering, status);
+    const TransferOutcome outcome = TransferConfiguration(values, send, remembering, status);
     if (outcome == TransferOutcome::Refused)
         comm.recordRefusal(remembering.lastText);
     return outcome;

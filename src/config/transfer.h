@@ -22,10 +22,10 @@ using ShowStatus = std::function<void(const std::string& text)>;
 
 // Checks the thresholds (one message at most), then sends the seven lines, stopping at the first
 // empty answer; reports progress through status and ends with an empty status.
-TransferOutcome SendConfiguration(const TransferValues& values, const SendLine& send,
-                                  MessageSink& messages, const ShowStatus& status);
+TransferOutcome TransferConfiguration(const TransferValues& values, const SendLine& send,
+                                      MessageSink& messages, const ShowStatus& status);
 
 // The same over the device connection: each line goes out by SendCommand, and a refusal is
 // recorded in the connection's exchange log with the message the user was shown.
-TransferOutcome SendConfiguration(const TransferValues& values, QuorixComm& comm,
-                                  MessageSink& messages, const ShowStatus& status);
+TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& comm,
+                                      MessageSink& messages, const ShowStatus& status);

@@ -127,11 +127,6 @@ FileResult rewrite(const std::string& path, const Transform& transform)
 
 }  // namespace
 
-std::vector<std::string> ReadSection(const std::string& path, std::string_view section)
-{
-    return ReadSections(path, {std::string(section)}).front();
-}
-
 std::vector<std::vector<std::string>> ReadSections(const std::string& path,
                                                    const std::vector<std::string>& names,
                                                    FileResult* status)

@@ -27,12 +27,9 @@ struct FileResult {
     explicit operator bool() const { return ok; }
 };
 
-// The section's entries as "key=value" texts, in file order; empty when the file or section is
-// missing or unreadable.
-std::vector<std::string> ReadSection(const std::string& path, std::string_view section);
-
-// The entries of several sections, reading the file once; by the order of names. A file that
-// exists but cannot be read gives no entries, and status says why.
+// The entries of several sections as "key=value" texts in file order, reading the file once; by
+// the order of names. A section or file that is missing gives no entries; a file that exists but
+// cannot be read gives none either, and status says why.
 std::vector<std::vector<std::string>> ReadSections(const std::string& path,
                                                    const std::vector<std::string>& names,
                                                    FileResult* status = nullptr);

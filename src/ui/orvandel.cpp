@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-constexpr QSize logoSize(230, 60);
+constexpr QSize LogoSize(230, 60);
 }
 
 Orvandel::Orvandel(QWidget* parent)
@@ -54,12 +54,12 @@ void Orvandel::centreOverParent()
 void Orvandel::drawLogo()
 {
     const qreal ratio = devicePixelRatioF();
-    QPixmap logo(logoSize * ratio);
+    QPixmap logo(LogoSize * ratio);
     logo.setDevicePixelRatio(ratio);
     logo.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/logo.svg"));
     QPainter painter(&logo);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(logoSize)));
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(LogoSize)));
     painter.end();
     ui->pictb_1->setPixmap(logo);
 }

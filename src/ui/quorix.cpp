@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr Qt::WindowFlags mainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
+constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
     | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
     | Qt::WindowCloseButtonHint;
 
-constexpr int closeRetryMilliseconds = 20;
+constexpr int CloseRetryMilliseconds = 20;
 
 QIcon numberedIcon(int number)
 {
@@ -36,7 +36,7 @@ QIcon numberedIcon(int number)
 }  // namespace
 
 Quorix::Quorix(MessageSink& sink, QWidget* parent)
-    : QMainWindow(parent, mainWindowFlags), messages(sink), ui(std::make_unique<Ui::Quorix>())
+    : QMainWindow(parent, MainWindowFlags), messages(sink), ui(std::make_unique<Ui::Quorix>())
 {
     ui->setupUi(this);
     setWindowIcon(numberedIcon(100));
@@ -176,7 +176,7 @@ void Quorix::onSendClicked()
 void Quorix::SendConfiguration()
 {
     const TransferValues values = takeSnapshot();
-    ::SendConfiguration(values, *comm, messages, [this](const std::string& text) {
+    TransferConfiguration(values, *comm, messages, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
 }
@@ -222,7 +222,7 @@ void Quorix::closeEvent(QCloseEvent* event)
     if (comm && (sending || comm->isWaiting())) {
         comm->CancelWait();
         event->ignore();
-        QTimer::singleShot(closeRetryMilliseconds, this, &QWidget::close);
+        QTimer::singleShot(CloseRetryMilliseconds, this, &QWidget::close);
         return;
     }
     shutdown();
