@@ -1,5 +1,6 @@
 #include "file_lines.h"
 #include "rs232.h"
+#include "scratch_machine.h"
 #include "test_support.h"
 
 #include <QJsonArray>
@@ -63,6 +64,10 @@ public:
     {
         environment.insert(QStringLiteral("QUORIX_COM%1").arg(comNumber),
                            QString::fromStdString(path));
+    }
+    void set(const char* name, const QString& value)
+    {
+        environment.insert(QLatin1String(name), value);
     }
     QString missingPath() const { return scratch.filePath(QStringLiteral("missing")); }
 
@@ -419,7 +424,14 @@ void TestCli::portsListed()
 {
     SimDevice device;
     QVERIFY(device.start());
+    ScratchMachine machine;
+    QVERIFY(machine.addNode(QStringLiteral("ttyUSB0")));
+    QVERIFY(machine.addUsbAdapter(QStringLiteral("ttyUSB0"), QStringLiteral("0403"),
+                                  QStringLiteral("6001"), QStringLiteral("FTDI"),
+                                  QStringLiteral("FT232R USB UART"), QStringLiteral("A1B2C3")));
     Shell shell;
+    shell.set("QUORIX_DEV_DIR", machine.dev());
+    shell.set("QUORIX_SYS_DIR", machine.sys());
     shell.map(2, device.devicePath());
     shell.map(5, shell.missingPath().toStdString());
 
@@ -427,13 +439,17 @@ void TestCli::portsListed()
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 8);
-    QCOMPARE(lines[0], QStringLiteral("COM1  (no device)"));
+    QCOMPARE(lines[0], QStringLiteral("COM1  ") + machine.dev(QStringLiteral("ttyUSB0"))
+                           + QStringLiteral("  FTDI FT232R USB UART, serial A1B2C3"));
     QCOMPARE(lines[1], QStringLiteral("COM2  ") + QString::fromStdString(device.devicePath()));
+    QCOMPARE(lines[2], QStringLiteral("COM3  (no device)"));
     QCOMPARE(lines[4], QStringLiteral("COM5  ") + shell.missingPath() + "  (missing)");
 
     const QJsonArray ports = jsonOf(shell.run({"ports", "--json"}))
                                  .value(QStringLiteral("ports")).toArray();
     QCOMPARE(ports.size(), 8);
+    QCOMPARE(ports[0].toObject().value(QStringLiteral("description")).toString(),
+             QStringLiteral("FTDI FT232R USB UART, serial A1B2C3"));
     QVERIFY(ports[1].toObject().value(QStringLiteral("present")).toBool());
     QVERIFY(!ports[4].toObject().value(QStringLiteral("present")).toBool());
 }

@@ -2,9 +2,11 @@
 
 #include "command_set.h"
 #include "com_port_map.h"
+#include "device_roots.h"
 #include "opened_values.h"
 #include "port_run.h"
 #include "report_output.h"
+#include "serial_device_info.h"
 #include "value_text.h"
 
 #include <QFileInfo>
@@ -247,16 +249,23 @@ ExitCode RunPorts(const CliRequest& request)
 {
     QJsonArray ports;
     QString text;
+    const DeviceRoots roots = DeviceRoots::current();
     for (int number = 1; number <= 8; ++number) {
         const QString name = QStringLiteral("COM%1").arg(number);
         const QString device = fromStd(ResolveComDevice(number));
         const bool present = !device.isEmpty() && QFileInfo::exists(device);
+        const QString description = present ? DeviceDescription(device, roots) : QString();
         ports.append(QJsonObject{{QStringLiteral("port"), name},
                                  {QStringLiteral("device"), device},
-                                 {QStringLiteral("present"), present}});
-        text += QStringLiteral("%1  %2%3\n")
-                    .arg(name, device.isEmpty() ? QStringLiteral("(no device)") : device,
-                         device.isEmpty() || present ? QString() : QStringLiteral("  (missing)"));
+                                 {QStringLiteral("present"), present},
+                                 {QStringLiteral("description"), description}});
+        QString line = name + QStringLiteral("  ")
+                       + (device.isEmpty() ? QStringLiteral("(no device)") : device);
+        if (!device.isEmpty() && !present)
+            line += QStringLiteral("  (missing)");
+        if (!description.isEmpty())
+            line += QStringLiteral("  ") + description;
+        text += line + QLatin1Char('\n');
     }
     if (request.json)
         printJson({{QStringLiteral("command"), QStringLiteral("ports")},
