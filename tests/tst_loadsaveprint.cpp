@@ -261,7 +261,7 @@ void TestLoadSavePrint::damagedUtf16ReadNotRewritten()
 {
     const QByteArray damaged = QByteArray("\xFF\xFE", 2)
                                + QByteArray("[\0E\0r\0r\0o\0r\0]\0\n\0", 16)
-                               + QByteArray("C\0y\0c\0l\0e\0=\0\x39\0\n\0\x00\xD8", 20);
+                               + QByteArray("C\0y\0c\0l\0e\0=\0\x39\0\n\0\x00\xD8", 18);
     QVERIFY(writeBytes(path, damaged));
     ConfigRecord loaded{};
     QVERIFY(LoadSavePrint::Load(path.toStdString(), loaded));
