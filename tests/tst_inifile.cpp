@@ -12,7 +12,7 @@ using SectionList = QList<QPair<QByteArray, Entries>>;
 
 namespace {
 
-std::vector<std::string> readSection(const std::string& path, const std::string& name)
+std::vector<std::string> sectionEntries(const std::string& path, const std::string& name)
 {
     return ini::ReadSections(path, {name}).front();
 }
@@ -127,13 +127,13 @@ void TestIniFile::readSection()
     QFETCH(QByteArray, section);
     QFETCH(Entries, entries);
     QVERIFY(writeBytes(path, content));
-    QCOMPARE(toEntries(readSection(path.toStdString(), section.toStdString())), entries);
+    QCOMPARE(toEntries(sectionEntries(path.toStdString(), section.toStdString())), entries);
 }
 
 void TestIniFile::readMissingOrNoFile()
 {
-    QVERIFY(readSection(path.toStdString(), "Error").empty());
-    QVERIFY(readSection(dir->path().toStdString(), "Error").empty());
+    QVERIFY(sectionEntries(path.toStdString(), "Error").empty());
+    QVERIFY(sectionEntries(dir->path().toStdString(), "Error").empty());
     const auto both = ini::ReadSections(path.toStdString(), {"Error", "Calibration"});
     QCOMPARE(both.size(), std::size_t(2));
 }
@@ -219,9 +219,9 @@ void TestIniFile::writeReadsBack()
 {
     QVERIFY(writeBytes(path, "[A]\nx=1\n[Error]\nEnabled=0\n[Error]\nMemory=1\n"));
     QVERIFY(ini::WriteSections(path.toStdString(), toSections(errorSection)));
-    QCOMPARE(toEntries(readSection(path.toStdString(), "ERROR")),
+    QCOMPARE(toEntries(sectionEntries(path.toStdString(), "ERROR")),
              (Entries{"Enabled=1", "Memory=0"}));
-    QCOMPARE(toEntries(readSection(path.toStdString(), "A")), Entries{"x=1"});
+    QCOMPARE(toEntries(sectionEntries(path.toStdString(), "A")), Entries{"x=1"});
 }
 
 void TestIniFile::refusedWrite_data()
