@@ -35,6 +35,7 @@ public:
 
     TabForm1& serialPage() { return *page1; }
     TabForm2& comparatorsPage() { return *page2; }
+    TabForm3& offsetPage() { return *page3; }
     TabForm4& errorPage() { return *page4; }
     ConfigFileCommands& fileCommands();
     QAbstractButton& sendButton();
