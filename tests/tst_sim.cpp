@@ -49,6 +49,8 @@ private slots:
     void destroysWithAnswersPending();
     void programAnswersAndStops();
     void programRefusesBadOption();
+    void programRefusesExistingLinkPath_data();
+    void programRefusesExistingLinkPath();
 };
 
 void TestSim::judgesLines_data()
@@ -356,11 +358,12 @@ void TestSim::linksPath()
     {
         SimDevice unplugged;
         QVERIFY(unplugged.start());
-        QVERIFY(unplugged.linkTo(link));
+        QCOMPARE(unplugged.linkTo(link), std::string());
         SimDevice replugged;
         QVERIFY(replugged.start());
-        QVERIFY(!replugged.linkTo(file));
-        QVERIFY(replugged.linkTo(link));  // replaces the old link
+        QVERIFY(!replugged.linkTo(file, SimDevice::LinkMode::ReplaceLink).empty());
+        QVERIFY(!replugged.linkTo(link).empty());  // a new path only, unless asked
+        QCOMPARE(replugged.linkTo(link, SimDevice::LinkMode::ReplaceLink), std::string());
         unplugged.hangUp();
         {
             PtyEnd client = PtyEnd::openDevice(link);
@@ -422,6 +425,53 @@ void TestSim::programRefusesBadOption()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("bad value for --baud"));
+}
+
+void TestSim::programRefusesExistingLinkPath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the user's link") << "link" << "it exists already";
+    QTest::newRow("a dangling link") << "dangling" << "it exists already";
+    QTest::newRow("a file") << "file" << "it exists already";
+    QTest::newRow("a folder") << "folder" << "it exists already";
+    QTest::newRow("folder missing") << "no folder" << "the folder $DIR/none does not exist";
+}
+
+// The path is never replaced and, when it was not made here, never removed.
+void TestSim::programRefusesExistingLinkPath()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath("COM2");
+    const QString target = dir.filePath("adapter");
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    if (kind == "link")
+        QVERIFY(QFile::link(target, path));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link(dir.filePath("gone"), path));
+    else if (kind == "file")
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("COM2"));
+    else
+        path = dir.filePath("none/COM2");
+    const QFileInfo before(path);
+
+    QProcess program;
+    program.start(QStringLiteral(QUORIX_SIM_PATH), {"--link", path});
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(error.contains("cannot link " + path + ": " + reason.replace("$DIR", dir.path())),
+             qPrintable(error));
+    const QFileInfo after(path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isFile(), before.isFile());
 }
 
 QTEST_GUILESS_MAIN(TestSim)

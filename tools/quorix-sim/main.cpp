@@ -58,10 +58,13 @@ int main(int argc, char** argv)
         std::cerr << argv[0] << ": cannot create a pseudo-terminal\n";
         return 1;
     }
-    if (!commandLine.linkPath.empty() && !device.linkTo(commandLine.linkPath)) {
-        std::cerr << argv[0] << ": cannot link " << commandLine.linkPath
-                  << " (it exists and is not a symbolic link, or the folder is not writable)\n";
-        return 1;
+    if (!commandLine.linkPath.empty()) {
+        const std::string refused = device.linkTo(commandLine.linkPath);
+        if (!refused.empty()) {
+            std::cerr << argv[0] << ": cannot link " << commandLine.linkPath << ": " << refused
+                      << "\n";
+            return 1;
+        }
     }
     std::cout << device.devicePath() << std::endl;
     int signal = 0;

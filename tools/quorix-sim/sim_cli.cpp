@@ -151,7 +151,8 @@ The device answers "OK" to a well-formed line of its command set
 and "ERR unknown command" or "ERR bad argument" to anything else.
 
 Options:
-  --link PATH          also make PATH a symbolic link to the device (removed at the end)
+  --link PATH          also make PATH, which must not exist, a symbolic link to the device
+                       (removed at the end)
   --baud N             pace the line at N baud (10 bit times per byte, both directions)
   --delay MS           wait MS milliseconds before each answer
   --silent             never answer

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -315,25 +316,50 @@ std::string SimDevice::devicePath() const
     return d->pty.slavePath;
 }
 
-bool SimDevice::linkTo(const std::string& path)
+namespace {
+
+std::string linkFailure(int error, const std::string& path)
 {
-    if (d->pty.slavePath.empty() || path.empty())
-        return false;
+    if (error == EEXIST)
+        return "it exists already (a file, folder or link there is never replaced: choose a path "
+               "that does not exist)";
+    if (error == ENOENT) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        return "the folder " + (folder.empty() ? std::string("/") : folder) + " does not exist";
+    }
+    return std::strerror(error);
+}
+
+}  // namespace
+
+std::string SimDevice::linkTo(const std::string& path, LinkMode mode)
+{
+    if (d->pty.slavePath.empty())
+        return "the device is not started";
+    if (path.empty())
+        return "the path is empty";
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode))
-        return false;  // never replace a real file or device
-    // Build the new link beside the old one and rename it over, so the path is never missing.
-    const std::string temporary = path + ".sim-" + std::to_string(::getpid());
-    ::unlink(temporary.c_str());
-    if (::symlink(d->pty.slavePath.c_str(), temporary.c_str()) != 0)
-        return false;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    const bool replace = mode == LinkMode::ReplaceLink && ::lstat(path.c_str(), &info) == 0
+                         && S_ISLNK(info.st_mode);
+    if (!replace) {
+        // symlink() refuses an existing path itself, so nothing can slip in between.
+        if (::symlink(d->pty.slavePath.c_str(), path.c_str()) != 0)
+            return linkFailure(errno, path);
+    } else {
+        // Built beside the old link and renamed over it, so the path is never missing.
+        const std::string temporary = path + ".sim-" + std::to_string(::getpid());
+        if (::symlink(d->pty.slavePath.c_str(), temporary.c_str()) != 0)
+            return linkFailure(errno, temporary);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.c_str());
+            return linkFailure(error, path);
+        }
     }
     if (std::find(d->links.begin(), d->links.end(), path) == d->links.end())
         d->links.push_back(path);
-    return true;
+    return {};
 }
 
 std::vector<std::string> SimDevice::receivedLines() const

@@ -54,7 +54,11 @@ public:
 
     bool start();                          // false when no pseudo-terminal could be made
     std::string devicePath() const;        // the slave path, e.g. /dev/pts/7
-    bool linkTo(const std::string& path);  // false when path is taken by something not a link
+    // Makes path a symbolic link to the device; empty when done, else why not. An existing path
+    // of any kind is refused, unless mode is ReplaceLink and it is a symbolic link (a replug in a
+    // test: a new device behind the same name). The destructor removes only links made here.
+    enum class LinkMode { NewPath, ReplaceLink };
+    std::string linkTo(const std::string& path, LinkMode mode = LinkMode::NewPath);
     std::vector<std::string> receivedLines() const;  // exact bytes of each line, line end included
     std::string receivedBytes() const;     // everything received since start/clearReceived
     bool waitForLines(std::size_t count, int timeoutMs) const;  // false on time-out
