@@ -50,6 +50,8 @@ private slots:
     void iconsLoad();
     void missingIconIsNull();
     void tabOrder();
+    void clickedTabTakesFocus_data();
+    void clickedTabTakesFocus();
     void pressThenClickSendsConfiguration_data();
     void pressThenClickSendsConfiguration();
     void openFailureSwallowsPress_data();
@@ -307,6 +309,36 @@ void TestQuorix::tabOrder()
     QTRY_COMPARE(QApplication::focusWidget(), &window.sendButton());
     QTest::keyClick(&window.sendButton(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), tabs->focusProxy() ? tabs->focusProxy() : tabs);
+}
+
+void TestQuorix::clickedTabTakesFocus_data()
+{
+    QTest::addColumn<int>("clickedTab");
+    QTest::newRow("the tab shown") << 1;
+    QTest::newRow("another tab") << 2;
+}
+
+// After a click on a tab the arrow keys move between the tabs, not in the text box used before.
+void TestQuorix::clickedTabTakesFocus()
+{
+    QFETCH(int, clickedTab);
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    showActive(window);
+    auto* tabs = child<QTabWidget>(window, "tabctrl_1");
+    tabs->setCurrentIndex(1);
+    auto* textBox = window.comparatorsPage().findChild<QLineEdit*>();
+    QVERIFY(textBox);
+    QTest::mouseClick(textBox, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), textBox);
+
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(clickedTab).center());
+    QCOMPARE(tabs->currentIndex(), clickedTab);
+    QTRY_COMPARE(QApplication::focusWidget(), bar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(tabs->currentIndex(), clickedTab + 1);
 }
 
 void TestQuorix::pressThenClickSendsConfiguration_data()

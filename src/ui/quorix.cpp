@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 
 namespace {
@@ -79,6 +80,9 @@ void Quorix::buildPages()
     ui->tabctrl_1->addTab(page3, QStringLiteral("Offset Adjustment"));
     ui->tabctrl_1->addTab(page4, QStringLiteral("Error Handling"));
     ui->tabctrl_1->setCurrentIndex(0);
+    // Qt's tab bar takes the focus only by Tab; here a click on a tab takes it as well, so the
+    // arrow keys then move between the tabs.
+    ui->tabctrl_1->tabBar()->setFocusPolicy(Qt::StrongFocus);
 }
 
 void Quorix::initActionsConnections()
