@@ -1,5 +1,7 @@
 #include "config_file_commands.h"
 
+#include "completion_popup_guard.h"
+
 #include "config_record.h"
 #include "load_save_print.h"
 #include "message_sink.h"
@@ -82,6 +84,7 @@ ConfigFileCommands::ConfigFileCommands(QWidget& owner, TabForm2& comparatorsPage
     dialog->setFileMode(QFileDialog::AnyFile);  // Open checks existence itself
     dialog->setNameFilters({ConfigFilter, AllFilesFilter});
     labelAllFilesFilter(*dialog);
+    new CompletionPopupGuard(*dialog);  // owned by the dialog
 }
 
 void ConfigFileCommands::OpenConfigFile()
