@@ -1,5 +1,5 @@
-// Number reading against the C library's strtod in the "C" locale, and the threshold check
-// against number reading.
+// Number reading against the C library's strtod in the "C" locale, offset reading against
+// strtoll, and the threshold check against number reading.
 #include "value_text.h"
 
 #include <cerrno>
@@ -48,6 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (ReadFlag(text) != (integer != 0))
         std::abort();
+
+    // Offsets read decimal digits only, as strtoll does in base 10 (it clamps to 64 bits).
+    const std::int32_t offset = ReadOffset(text);
+    if (std::memchr(text.data(), 0, text.size()) == nullptr) {
+        const long long wide = std::strtoll(text.c_str(), nullptr, 10);
+        const std::int32_t reference = wide > INT32_MAX ? INT32_MAX
+                                       : wide < INT32_MIN ? INT32_MIN
+                                                          : static_cast<std::int32_t>(wide);
+        if (offset != reference)
+            std::abort();
+    }
 
     const bool hasNul = std::memchr(text.data(), 0, text.size()) != nullptr;
     if (!hasNul && !strtodReadsMore(text)) {

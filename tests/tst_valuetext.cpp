@@ -18,6 +18,8 @@ private slots:
     void readInteger();
     void readFlag_data();
     void readFlag();
+    void readOffset_data();
+    void readOffset();
     void formatThreshold_data();
     void formatThreshold();
     void formatThresholdAgreesWithPrintf();
@@ -96,6 +98,37 @@ void TestValueText::readInteger()
     QFETCH(QByteArray, text);
     QFETCH(int, expected);
     QCOMPARE(ReadInteger(text.toStdString()), expected);
+}
+
+void TestValueText::readOffset_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("expected");
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    QTest::newRow("whole") << QByteArray("15") << 15;
+    QTest::newRow("negative") << QByteArray("-127") << -127;
+    QTest::newRow("plus sign") << QByteArray("+7") << 7;
+    QTest::newRow("tab and line end before") << QByteArray("\t\r\n 12") << 12;
+    QTest::newRow("stops at the point") << QByteArray("7.9") << 7;
+    QTest::newRow("no exponent") << QByteArray("1e3") << 1;
+    QTest::newRow("blank after the sign") << QByteArray("- 5") << 0;
+    QTest::newRow("two signs") << QByteArray("--5") << 0;
+    QTest::newRow("letters") << QByteArray("abc") << 0;
+    QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("not ASCII first") << QByteArray("\xc2\xa0" "5") << 0;
+    QTest::newRow("largest") << QByteArray("2147483647") << most;
+    QTest::newRow("one past largest") << QByteArray("2147483648") << most;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << least;
+    QTest::newRow("one past smallest") << QByteArray("-2147483649") << least;
+    QTest::newRow("forty digits") << QByteArray(40, '9') << most;
+}
+
+void TestValueText::readOffset()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, expected);
+    QCOMPARE(ReadOffset(text.toStdString()), expected);
 }
 
 void TestValueText::readFlag_data()

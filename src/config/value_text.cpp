@@ -2,6 +2,7 @@
 
 #include "number_scan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,6 +44,26 @@ std::int32_t ReadInteger(std::string_view text)
 bool ReadFlag(std::string_view text)
 {
     return ReadInteger(text) != 0;
+}
+
+std::int32_t ReadOffset(std::string_view text)
+{
+    using Limits = std::numeric_limits<std::int32_t>;
+    const auto isWhiteSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (i < text.size() && isWhiteSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    constexpr std::int64_t beyond = std::int64_t{Limits::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(beyond, value * 10 + (text[i] - '0'));
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(negative ? -value : value, Limits::min(), Limits::max()));
 }
 
 std::string FormatThreshold(double value)

@@ -13,6 +13,9 @@ double ReadNumber(std::string_view text);
 std::int32_t ReadInteger(std::string_view text);
 // ReadInteger != 0.
 bool ReadFlag(std::string_view text);
+// An offset as a file gives it: leading white space, one optional sign, then decimal digits up to the
+// first other character; 0 without digits. Clamped to the 32-bit range.
+std::int32_t ReadOffset(std::string_view text);
 
 std::string FormatThreshold(double value);  // "%.2lf": 100.00, -12.50
 std::string FormatInteger(std::int32_t value);  // "%d"

@@ -6,12 +6,11 @@
 #include "device_access.h"
 #include "device_press.h"
 #include "quorix_comm.h"
+#include "value_text.h"
 
 #include <QApplication>
 #include <QPointer>
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 namespace {
@@ -26,30 +25,6 @@ struct Channel {
     std::int32_t& offset;
     std::string (*command)(int offset);
 };
-
-// Leading white space, one optional sign, then decimal digits up to the first other character;
-// no digits give 0. Values beyond the 32-bit range are clamped to its limits.
-std::int32_t offsetFromText(const QString& text)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    constexpr std::int64_t beyond = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = std::min(beyond, value * 10 + (text[i].unicode() - u'0'));
-    if (negative)
-        value = -value;
-    using Limits = std::numeric_limits<std::int32_t>;
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
-}
 
 std::int32_t stepped(std::int32_t value, int direction)
 {
@@ -121,8 +96,8 @@ TabForm3::~TabForm3() = default;
 
 void TabForm3::SetOffsets(const QString& receiver, const QString& transmitter)
 {
-    receiverOffset = offsetFromText(receiver);
-    transmitterOffset = offsetFromText(transmitter);
+    receiverOffset = ReadOffset(receiver.toStdString());
+    transmitterOffset = ReadOffset(transmitter.toStdString());
     ui->textb_rcv->setText(QString::number(receiverOffset));
     ui->textb_trm->setText(QString::number(transmitterOffset));
 }
