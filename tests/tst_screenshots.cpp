@@ -1,6 +1,7 @@
 #include "orvandel.h"
 #include "quorix.h"
 #include "scratch_machine.h"
+#include "svg_icon.h"
 #include "test_support.h"
 #include "widgets.h"
 
@@ -100,8 +101,10 @@ void TestScreenshots::sending()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mousePress(&window.sendButton(), Qt::LeftButton);
     QVERIFY(save(window, QStringLiteral("quorix-5-connected")));
-    QTest::mouseRelease(&window.sendButton(), Qt::LeftButton);
+    // Released outside the button: no click, so nothing is sent (the send has its own suite).
+    QTest::mouseRelease(&window.sendButton(), Qt::LeftButton, {}, QPoint(-5, -5));
     QCOMPARE(messages.count(), 0);
+    QVERIFY(device.receivedLines().empty());
 }
 
 void TestScreenshots::aboutBox()
@@ -133,7 +136,7 @@ void TestScreenshots::iconSheet()
     QPainter painter(&sheet);
     for (int column = 0; column < columns; ++column) {
         for (int row = 0; row < rows; ++row) {
-            const QIcon icon(icons[column]);
+            const QIcon icon = svgIcon(icons[column]);
             const QPoint at(10 + 106 * column, 10 + 106 * row);
             painter.drawPixmap(at, icon.pixmap(QSize(sizes[row], sizes[row]), ratio));
         }
