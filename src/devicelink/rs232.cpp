@@ -1,7 +1,7 @@
 #include "rs232.h"
 
+#include "chunk_handoff.h"
 #include "com_port_map.h"
-#include "serial_port_impl.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,41 @@ int comNumberOf(const std::string& name)
     return ec == std::errc() && ptr == end ? number : 0;
 }
 
+// A name given as the device itself: /dev/ttyUSB0, or \\.\COM3 on Windows.
+bool isDevicePath(const std::string& name)
+{
+    return name.starts_with('/') || name.starts_with("\\\\");
+}
+
+// One line for a person: the device and what kept it from opening.
+std::string describeOpenFailure(const std::string& path, const PortFailure& failure)
+{
+    switch (failure.cause) {
+    case PortError::Busy: return path + " is in use by another program";
+    case PortError::NotSerialDevice:
+        return path + " refuses the line settings: " + failure.systemText;
+    default: return path + ": " + failure.systemText;
+    }
+}
+
 }  // namespace
+
+struct Rs232Class::State {
+    explicit State(Rs232Class& owner)
+        : handoff([&owner] { owner.DataArrived(&owner); }), backend(createSerialBackend())
+    {
+    }
+
+    ChunkHandoff handoff;
+    std::unique_ptr<SerialBackend> backend;
+    std::string portName = "COM1";
+    LineSettings settings;
+    std::string lastPath;
+    PortFailure ownFailure;  // a failure found before the back end was asked
+    std::string openFailureText;
+    QObject* notifyWindow = nullptr;
+    std::function<void()> notifyCallback;
+};
 
 DataArrivedEvent::DataArrivedEvent() : QEvent(eventType()) {}
 
@@ -34,7 +68,7 @@ QEvent::Type DataArrivedEvent::eventType()
     return type;
 }
 
-Rs232Class::Rs232Class() : impl(std::make_unique<SerialPortImpl>(*this)) {}
+Rs232Class::Rs232Class() : impl(std::make_unique<State>(*this)) {}
 
 Rs232Class::~Rs232Class() { Close(); }
 
@@ -70,27 +104,44 @@ void Rs232Class::SetNotifyCallback(std::function<void()> callback)
 
 bool Rs232Class::Open()
 {
-    if (impl->isOpen())
+    impl->ownFailure = {};
+    if (impl->backend->isOpen()) {
+        impl->ownFailure = {PortError::AlreadyOpen, 0, {}};
         return false;  // keep the connection that is open
+    }
+    impl->openFailureText.clear();
     const std::string& name = impl->portName;
-    if (name.starts_with('/'))
-        return impl->open(name, impl->settings);
     const int number = comNumberOf(name);
-    if (number <= 0) {
-        impl->lastPath.clear();
-        impl->failure = "there is no port " + name;
+    impl->lastPath = isDevicePath(name) ? name
+                     : number > 0       ? ResolveComDevice(number)
+                                        : std::string();
+    if (impl->lastPath.empty()) {
+        impl->ownFailure = {PortError::Unmapped, 0, {}};
+        impl->openFailureText = number > 0 ? "no serial device is assigned to " + name
+                                           : "there is no port " + name;
         return false;
     }
-    return impl->open(ResolveComDevice(number), impl->settings);
+    impl->handoff.reset();
+    if (impl->backend->open(impl->lastPath, impl->settings, impl->handoff))
+        return true;
+    impl->openFailureText = describeOpenFailure(impl->lastPath, impl->backend->lastFailure());
+    return false;
 }
 
-void Rs232Class::Close() { impl->close(); }
+void Rs232Class::Close()
+{
+    if (!impl->backend->isOpen())
+        return;
+    impl->handoff.stop();
+    impl->backend->close();
+    impl->handoff.settle();
+}
 
-bool Rs232Class::Write(const char* data, int length) { return impl->write(data, length); }
+bool Rs232Class::Write(const char* data, int length) { return impl->backend->write(data, length); }
 
-int Rs232Class::GetReceivedCount() const { return impl->receivedCount(); }
+int Rs232Class::GetReceivedCount() const { return impl->handoff.receivedCount(); }
 
-bool Rs232Class::FetchReceived(char* destination) { return impl->fetch(destination); }
+bool Rs232Class::FetchReceived(char* destination) { return impl->handoff.fetch(destination); }
 
 void Rs232Class::DataArrived(Rs232Class*)
 {
@@ -104,7 +155,14 @@ std::string Rs232Class::portName() const { return impl->portName; }
 std::uint32_t Rs232Class::baudRate() const { return impl->settings.baudRate; }
 int Rs232Class::dataBits() const { return impl->settings.dataBits; }
 int Rs232Class::stopBits() const { return impl->settings.stopBits; }
-bool Rs232Class::isOpen() const { return impl->isOpen(); }
-bool Rs232Class::deviceGone() const { return impl->deviceGone(); }
+bool Rs232Class::isOpen() const { return impl->backend->isOpen(); }
+bool Rs232Class::deviceGone() const { return impl->backend->deviceGone(); }
 std::string Rs232Class::devicePath() const { return impl->lastPath; }
-std::string Rs232Class::openFailure() const { return impl->failure; }
+std::string Rs232Class::openFailure() const { return impl->openFailureText; }
+
+PortFailure Rs232Class::lastFailure() const
+{
+    if (impl->ownFailure.cause != PortError::None)
+        return impl->ownFailure;
+    return impl->backend->lastFailure();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial_backend.h"
+
 #include <QEvent>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <string>
 
 class QObject;
-class SerialPortImpl;
 
 // Posted to the notification target for every received chunk; its handler calls OnReceive.
 class DataArrivedEvent : public QEvent {
@@ -21,7 +22,7 @@ public:
 // chunks of at most 80 and hands each over through a one-token semaphore.
 class Rs232Class {
 public:
-    static constexpr int ChunkSize = 80;
+    static constexpr int ChunkSize = SerialBackend::ChunkSize;
 
     Rs232Class();
     virtual ~Rs232Class();
@@ -57,8 +58,10 @@ public:
     bool isOpen() const;
     bool deviceGone() const;  // the device hung up since the last Open
     std::string devicePath() const;  // the device opened last
+    PortFailure lastFailure() const;  // why the last Open or Write failed
     std::string openFailure() const; // why the last Open failed; empty after a successful one
 
 private:
-    std::unique_ptr<SerialPortImpl> impl;
+    struct State;
+    std::unique_ptr<State> impl;
 };

@@ -1,6 +1,6 @@
 #include "serial_device_info.h"
 
-#include "com_port_map.h"
+#include "ports_linux.h"
 
 #include <QDir>
 #include <QFile>

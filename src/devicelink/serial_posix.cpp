@@ -1,25 +1,22 @@
-// Every termios, ioctl and flock call of the device link lives here.
-#include "serial_port_impl.h"
-
-#include "rs232.h"
+// The POSIX back end: every termios, ioctl and flock call of the device link lives here.
+#include "serial_backend.h"
+#include "unique_fd.h"
 
 #include <asm/termbits.h>  // termios2: BOTHER gives rates without a B constant (14400)
 #include <fcntl.h>
-#include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace {
-
-constexpr int WriteBoundMs = 1000;
 
 // The standard constant where there is one (every driver knows those), else BOTHER.
 tcflag_t speedCode(std::uint32_t rate)
@@ -61,57 +58,97 @@ bool applyLineSettings(int fd, const LineSettings& s)
     return ioctl(fd, TCSETS2, &tio) == 0;
 }
 
-void setModemLines(int fd, bool on)
-{
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    // A pseudo-terminal has no modem lines (ENOTTY): nothing to do then.
-    (void)ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &lines);
-}
-
 void flushBoth(int fd) { (void)ioctl(fd, TCFLSH, TCIOFLUSH); }
 
-}  // namespace
-
-bool hasUart(const std::string& path)
+PortError causeOf(int error)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid())
-        return false;
-    struct serial_struct info {};
-    return ioctl(fd.get(), TIOCGSERIAL, &info) == 0 && info.type != PORT_UNKNOWN;
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return PortError::NotPresent;
+    case EBUSY:
+    case EWOULDBLOCK: return PortError::Busy;  // flock's answer for a port locked elsewhere
+    case EACCES:
+    case EPERM:
+    case EROFS: return PortError::PermissionDenied;
+    case ENOTTY:
+    case EINVAL: return PortError::NotSerialDevice;
+    case EIO: return PortError::DeviceGone;
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM: return PortError::SystemResource;
+    default: return PortError::Other;
+    }
 }
 
-bool SerialPortImpl::open(const std::string& path, const LineSettings& lineSettings)
+PortFailure failureOf(int error, PortError cause)
+{
+    return {cause, error, std::system_category().message(error)};
+}
+
+PortFailure failureOf(int error) { return failureOf(error, causeOf(error)); }
+
+class PosixSerialBackend final : public SerialBackend {
+public:
+    ~PosixSerialBackend() override { close(); }
+
+    bool open(const std::string& device, const LineSettings& settings,
+              ChunkSink& sink) override;
+    void close() override;
+    bool write(const char* data, int length) override;
+    void setModemLines(bool on) override;
+    bool isOpen() const override { return port.valid(); }
+    bool deviceGone() const override { return gone.load(); }
+    PortFailure lastFailure() const override { return failure; }
+
+private:
+    bool fail(PortFailure why)
+    {
+        failure = std::move(why);
+        return false;
+    }
+    void readerLoop();
+    bool readChunks();  // false when the reader must end
+
+    UniqueFd port;
+    UniqueFd wake;
+    std::thread reader;
+    ChunkSink* sink = nullptr;
+    std::atomic<bool> gone{false};
+    std::atomic<bool> stopping{false};
+    PortFailure failure;  // written by the owner's thread only
+};
+
+bool PosixSerialBackend::open(const std::string& device, const LineSettings& settings,
+                              ChunkSink& chunkSink)
 {
     if (isOpen())
-        return false;
-    lastPath = path;
-    failure.clear();
-    if (path.empty())
-        return fail("no serial device is assigned to " + portName);
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        return fail({PortError::AlreadyOpen, 0, {}});
+    failure = {};
+    UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
-        return fail(path + ": " + std::strerror(errno));
+        return fail(failureOf(errno));
     // flock holds even for root and against a second open in this process; TIOCEXCL keeps
     // out programs that do not lock.
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ioctl(fd.get(), TIOCEXCL) != 0)
-        return fail(path + " is in use by another program");
-    if (!applyLineSettings(fd.get(), lineSettings)) {
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return fail(failureOf(errno));
+    if (ioctl(fd.get(), TIOCEXCL) != 0)
+        return fail(failureOf(errno));
+    if (!applyLineSettings(fd.get(), settings)) {
         const int error = errno;
         (void)ioctl(fd.get(), TIOCNXCL);
-        return fail(path + " refuses the line settings: " + std::strerror(error));
+        return fail(failureOf(error));
     }
     UniqueFd wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wakeFd.valid()) {
         const int error = errno;
         (void)ioctl(fd.get(), TIOCNXCL);
-        return fail(std::string("no event handle: ") + std::strerror(error));
+        return fail(failureOf(error, PortError::SystemResource));
     }
     flushBoth(fd.get());
-    stopping = false;
     gone = false;
-    owed = false;
-    count = 0;
+    stopping = false;
+    sink = &chunkSink;
     port = std::move(fd);
     wake = std::move(wakeFd);
     try {
@@ -120,47 +157,46 @@ bool SerialPortImpl::open(const std::string& path, const LineSettings& lineSetti
         (void)ioctl(port.get(), TIOCNXCL);
         port.reset();
         wake.reset();
-        return fail(std::string("no reader thread: ") + error.what());
+        return fail(failureOf(error.code().value(), PortError::SystemResource));
     }
-    setModemLines(port.get(), true);
+    setModemLines(true);
     return true;
 }
 
-bool SerialPortImpl::fail(const std::string& cause)
-{
-    failure = cause;
-    return false;
-}
-
-void SerialPortImpl::close()
+void PosixSerialBackend::close()
 {
     if (!isOpen())
         return;
     stopping = true;
     std::uint64_t one = 1;
     (void)::write(wake.get(), &one, sizeof one);
-    settleToken();  // a chunk still owed would keep the reader at the semaphore
     if (reader.joinable())
         reader.join();
-    settleToken();  // the reader may have announced a chunk while it was told to stop
-    count = 0;
-    setModemLines(port.get(), false);
+    setModemLines(false);
     flushBoth(port.get());
     (void)ioctl(port.get(), TIOCNXCL);  // the flag would outlive us on a tty still open elsewhere
     port.reset();
     wake.reset();
+    sink = nullptr;
 }
 
-void SerialPortImpl::settleToken()
+void PosixSerialBackend::setModemLines(bool on)
 {
-    if (owed.exchange(false))
-        token.release();
+    if (!isOpen())
+        return;
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    // A pseudo-terminal has no modem lines (ENOTTY): nothing to do then.
+    (void)ioctl(port.get(), on ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
-bool SerialPortImpl::write(const char* data, int length)
+bool PosixSerialBackend::write(const char* data, int length)
 {
-    if (!isOpen() || gone || length < 0)
-        return false;
+    if (!isOpen())
+        return fail({PortError::NotOpen, 0, {}});
+    if (gone)
+        return fail(failureOf(EIO, PortError::DeviceGone));
+    if (length < 0)
+        return fail(failureOf(EINVAL, PortError::Other));
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(WriteBoundMs);
     int done = 0;
@@ -173,32 +209,20 @@ bool SerialPortImpl::write(const char* data, int length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN)
-            return false;
+            return fail(failureOf(errno));
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
-            return false;
+            return fail(failureOf(ETIMEDOUT, PortError::WriteTimeout));
         pollfd pfd{port.get(), POLLOUT, 0};
         if (poll(&pfd, 1, int(left.count())) < 0 && errno != EINTR)
-            return false;
+            return fail(failureOf(errno));
         if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))
-            return false;
+            return fail(failureOf(EIO, PortError::DeviceGone));
     }
     return true;
 }
 
-int SerialPortImpl::receivedCount() const { return owed.load() ? count : 0; }
-
-bool SerialPortImpl::fetch(char* destination)
-{
-    if (!owed.load())
-        return false;
-    std::memcpy(destination, buffer, size_t(count));
-    owed = false;
-    token.release();
-    return true;
-}
-
-void SerialPortImpl::readerLoop()
+void PosixSerialBackend::readerLoop()
 {
     for (;;) {
         pollfd fds[2] = {{port.get(), POLLIN, 0}, {wake.get(), POLLIN, 0}};
@@ -208,41 +232,43 @@ void SerialPortImpl::readerLoop()
             gone = true;
             return;
         }
-        if (fds[1].revents != 0 || stopping)
+        if (fds[1].revents != 0)
             return;
         if (fds[0].revents & POLLIN) {
             if (!readChunks())
                 return;
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            gone = true;  // leave the port for Close, and stop polling a dead device
+            gone = true;  // leave the port for close, and stop polling a dead device
             return;
         }
     }
 }
 
-bool SerialPortImpl::readChunks()
+bool PosixSerialBackend::readChunks()
 {
+    char chunk[ChunkSize];
     for (;;) {
-        token.acquire();
-        if (stopping) {
-            token.release();
+        if (stopping || !sink->waitForRoom())
             return false;
-        }
-        ssize_t n = ::read(port.get(), buffer, ChunkSize);
+        ssize_t n = ::read(port.get(), chunk, ChunkSize);
         if (n > 0) {
-            count = int(n);
-            owed = true;
-            owner.DataArrived(&owner);
-            if (stopping)
-                return false;  // Close gives the token back
+            if (!sink->take(chunk, int(n)) || stopping)
+                return false;
             continue;
         }
-        int error = n < 0 ? errno : 0;
-        token.release();
+        const int error = n < 0 ? errno : 0;
+        sink->roomUnused();
         if (error == EAGAIN || error == EINTR)
             return true;
         // 0 and EIO mean the device hung up; any other failure would only repeat itself.
         gone = true;
         return false;
     }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialBackend> createSerialBackend()
+{
+    return std::make_unique<PosixSerialBackend>();
 }
