@@ -1,0 +1,346 @@
+// The Windows back end: every Win32 communications call of the device link lives here.
+#include "serial_backend.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// Closes a kernel handle on destruction.
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+    ~UniqueHandle() { reset(); }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            handle_ = other.handle_;
+            other.handle_ = nullptr;
+        }
+        return *this;
+    }
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    void reset()
+    {
+        if (valid())
+            CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+UniqueHandle manualResetEvent() { return UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
+
+std::string systemText(DWORD code)
+{
+    char* text = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                        | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD length = FormatMessageA(flags, nullptr, code, 0, reinterpret_cast<char*>(&text),
+                                        0, nullptr);
+    std::string result(text ? text : "", length);
+    LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'
+                               || result.back() == ' ' || result.back() == '.'))
+        result.pop_back();
+    return result;
+}
+
+PortError causeOf(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_UNIT: return PortError::NotPresent;
+    // A COM port open in another program answers "access denied".
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY: return PortError::Busy;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_NOT_SUPPORTED: return PortError::NotSerialDevice;
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_GEN_FAILURE:
+    case ERROR_BAD_COMMAND:
+    case ERROR_OPERATION_ABORTED:
+    case ERROR_BROKEN_PIPE: return PortError::DeviceGone;
+    case ERROR_SEM_TIMEOUT:
+    case WAIT_TIMEOUT: return PortError::WriteTimeout;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_TOO_MANY_OPEN_FILES: return PortError::SystemResource;
+    default: return PortError::Other;
+    }
+}
+
+PortFailure failureOf(DWORD code, PortError cause)
+{
+    return {cause, int(code), systemText(code)};
+}
+
+PortFailure failureOf(DWORD code) { return failureOf(code, causeOf(code)); }
+
+bool applyLineSettings(HANDLE port, const LineSettings& s)
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(port, &dcb))
+        return false;
+    dcb.BaudRate = s.baudRate;
+    dcb.ByteSize = BYTE(s.dataBits == 7 ? 7 : 8);
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = s.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    if (!SetCommState(port, &dcb))
+        return false;
+    // Reads return at once with what has arrived; the reader waits in WaitCommEvent instead.
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.WriteTotalTimeoutConstant = SerialBackend::WriteBoundMs;
+    return SetCommTimeouts(port, &timeouts) && SetCommMask(port, EV_RXCHAR);
+}
+
+// Waits for an overlapped operation at most timeoutMs; cancels it when the time is up.
+// Returns the system's code: ERROR_SUCCESS, WAIT_TIMEOUT or the failure.
+DWORD finish(HANDLE port, OVERLAPPED& overlapped, DWORD timeoutMs, DWORD& transferred)
+{
+    if (WaitForSingleObject(overlapped.hEvent, timeoutMs) == WAIT_TIMEOUT) {
+        CancelIoEx(port, &overlapped);
+        GetOverlappedResult(port, &overlapped, &transferred, TRUE);
+        return WAIT_TIMEOUT;
+    }
+    if (!GetOverlappedResult(port, &overlapped, &transferred, FALSE))
+        return GetLastError();
+    return ERROR_SUCCESS;
+}
+
+class Win32SerialBackend final : public SerialBackend {
+public:
+    ~Win32SerialBackend() override { close(); }
+
+    bool open(const std::string& device, const LineSettings& settings,
+              ChunkSink& sink) override;
+    void close() override;
+    bool write(const char* data, int length) override;
+    void setModemLines(bool on) override;
+    bool isOpen() const override { return port.valid(); }
+    bool deviceGone() const override { return gone.load(); }
+    PortFailure lastFailure() const override { return failure; }
+
+private:
+    bool fail(PortFailure why)
+    {
+        failure = std::move(why);
+        return false;
+    }
+    void readerLoop();
+    bool readAvailable(OVERLAPPED& overlapped);  // false when the reader must end
+    // Waits for a pending operation or for close; false (the operation cancelled) on close.
+    bool waitOrWake(OVERLAPPED& overlapped, DWORD& transferred);
+
+    UniqueHandle port;
+    UniqueHandle wake;  // set by close to end the reader
+    std::thread reader;
+    ChunkSink* sink = nullptr;
+    std::atomic<bool> gone{false};
+    std::atomic<bool> stopping{false};
+    PortFailure failure;  // written by the owner's thread only
+};
+
+bool Win32SerialBackend::open(const std::string& device, const LineSettings& settings,
+                              ChunkSink& chunkSink)
+{
+    if (isOpen())
+        return fail({PortError::AlreadyOpen, 0, {}});
+    failure = {};
+    // Share mode 0: no other handle to the port while this one is open.
+    UniqueHandle handle(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    if (!handle.valid())
+        return fail(failureOf(GetLastError()));
+    if (GetFileType(handle.get()) != FILE_TYPE_CHAR)
+        return fail(failureOf(ERROR_INVALID_FUNCTION, PortError::NotSerialDevice));
+    if (!applyLineSettings(handle.get(), settings))
+        return fail(failureOf(GetLastError(), PortError::NotSerialDevice));
+    UniqueHandle wakeEvent = manualResetEvent();
+    if (!wakeEvent.valid())
+        return fail(failureOf(GetLastError(), PortError::SystemResource));
+    PurgeComm(handle.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    gone = false;
+    stopping = false;
+    sink = &chunkSink;
+    port = std::move(handle);
+    wake = std::move(wakeEvent);
+    try {
+        reader = std::thread([this] { readerLoop(); });
+    } catch (const std::system_error& error) {
+        port.reset();
+        wake.reset();
+        return fail(failureOf(DWORD(error.code().value()), PortError::SystemResource));
+    }
+    setModemLines(true);
+    return true;
+}
+
+void Win32SerialBackend::close()
+{
+    if (!isOpen())
+        return;
+    stopping = true;
+    SetEvent(wake.get());
+    if (reader.joinable())
+        reader.join();
+    setModemLines(false);
+    PurgeComm(port.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
+    port.reset();
+    wake.reset();
+    sink = nullptr;
+}
+
+void Win32SerialBackend::setModemLines(bool on)
+{
+    if (!isOpen())
+        return;
+    EscapeCommFunction(port.get(), on ? SETDTR : CLRDTR);
+    EscapeCommFunction(port.get(), on ? SETRTS : CLRRTS);
+}
+
+bool Win32SerialBackend::write(const char* data, int length)
+{
+    if (!isOpen())
+        return fail({PortError::NotOpen, 0, {}});
+    if (gone)
+        return fail(failureOf(ERROR_DEVICE_NOT_CONNECTED, PortError::DeviceGone));
+    if (length < 0)
+        return fail(failureOf(ERROR_INVALID_PARAMETER, PortError::Other));
+    UniqueHandle done = manualResetEvent();
+    if (!done.valid())
+        return fail(failureOf(GetLastError(), PortError::SystemResource));
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WriteBoundMs);
+    int written = 0;
+    while (written < length) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return fail(failureOf(WAIT_TIMEOUT, PortError::WriteTimeout));
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = done.get();
+        ResetEvent(done.get());
+        DWORD count = 0;
+        DWORD code = ERROR_SUCCESS;
+        if (!WriteFile(port.get(), data + written, DWORD(length - written), &count, &overlapped)) {
+            code = GetLastError();
+            if (code == ERROR_IO_PENDING)
+                code = finish(port.get(), overlapped, DWORD(left), count);
+        }
+        written += int(count);
+        if (code != ERROR_SUCCESS && code != WAIT_TIMEOUT)
+            return fail(failureOf(code));
+    }
+    return true;
+}
+
+void Win32SerialBackend::readerLoop()
+{
+    UniqueHandle signalled = manualResetEvent();
+    if (!signalled.valid()) {
+        gone = true;
+        return;
+    }
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = signalled.get();
+    for (;;) {
+        if (!readAvailable(overlapped))
+            return;
+        DWORD events = 0;
+        ResetEvent(signalled.get());
+        if (WaitCommEvent(port.get(), &events, &overlapped))
+            continue;
+        if (GetLastError() != ERROR_IO_PENDING) {
+            gone = true;  // the port is no longer there: end rather than ask again and again
+            return;
+        }
+        DWORD unused = 0;
+        if (!waitOrWake(overlapped, unused))
+            return;
+    }
+}
+
+bool Win32SerialBackend::waitOrWake(OVERLAPPED& overlapped, DWORD& transferred)
+{
+    const HANDLE waitFor[2] = {wake.get(), overlapped.hEvent};
+    if (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        CancelIoEx(port.get(), &overlapped);
+        GetOverlappedResult(port.get(), &overlapped, &transferred, TRUE);
+        return false;
+    }
+    if (!GetOverlappedResult(port.get(), &overlapped, &transferred, FALSE))
+        gone = true;  // the port is no longer there: end rather than ask again and again
+    return !gone;
+}
+
+bool Win32SerialBackend::readAvailable(OVERLAPPED& overlapped)
+{
+    char chunk[ChunkSize];
+    for (;;) {
+        if (stopping || !sink->waitForRoom())
+            return false;
+        ResetEvent(overlapped.hEvent);
+        DWORD count = 0;
+        DWORD code = ERROR_SUCCESS;
+        if (!ReadFile(port.get(), chunk, ChunkSize, &count, &overlapped)) {
+            code = GetLastError();
+            if (code == ERROR_IO_PENDING) {
+                if (!waitOrWake(overlapped, count)) {
+                    sink->roomUnused();
+                    return false;  // closing, or the device went away
+                }
+                code = ERROR_SUCCESS;
+            }
+        }
+        if (code == ERROR_SUCCESS && count > 0) {
+            if (!sink->take(chunk, int(count)) || stopping)
+                return false;
+            continue;
+        }
+        sink->roomUnused();
+        if (code == ERROR_SUCCESS)
+            return true;  // all read: wait for the next byte
+        gone = true;      // the device went away; asking again would only spin
+        return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialBackend> createSerialBackend()
+{
+    return std::make_unique<Win32SerialBackend>();
+}
