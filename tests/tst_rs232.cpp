@@ -130,6 +130,8 @@ private slots:
 
     void lineSettingsAtOpen_data();
     void lineSettingsAtOpen();
+    void lineSettingsRestoredAtClose_data() { lineSettingsAtOpen_data(); }
+    void lineSettingsRestoredAtClose();
     void chunks_data();
     void chunks();
     void bytesPassUnchanged();
@@ -256,6 +258,44 @@ void TestRs232::lineSettingsAtOpen()
     QCOMPARE(bool(now.c_cflag & CSTOPB), stopBits == 2);
     QCOMPARE(uint(now.c_cflag & CBAUD), speedCode);
     port.Close();
+}
+
+// The port is left as it was found, as terminal programs leave it.
+void TestRs232::lineSettingsRestoredAtClose()
+{
+    QFETCH(uint, rate);
+    QFETCH(int, dataBits);
+    QFETCH(int, stopBits);
+
+    PtyDevice pty;
+    QVERIFY(pty.isOpen());
+    termios before{};
+    QVERIFY(tcgetattr(pty.slaveFd(), &before) == 0);
+    cfsetspeed(&before, B4800);  // something the port will change
+    before.c_cflag |= CRTSCTS;
+    QVERIFY(tcsetattr(pty.slaveFd(), TCSANOW, &before) == 0);
+    QVERIFY(tcgetattr(pty.slaveFd(), &before) == 0);
+    mapCom(3, pty.path());
+    Rs232Class port;
+    port.SetPort(2);
+    QVERIFY(port.SetBaudRate(rate));
+    port.SetDataBits(dataBits);
+    port.SetStopBits(stopBits);
+    QVERIFY(port.Open());
+    termios during{};
+    QVERIFY(tcgetattr(pty.slaveFd(), &during) == 0);
+    QVERIFY(during.c_lflag != before.c_lflag);
+    port.Close();
+
+    termios after{};
+    QVERIFY(tcgetattr(pty.slaveFd(), &after) == 0);
+    QCOMPARE(after.c_iflag, before.c_iflag);
+    QCOMPARE(after.c_oflag, before.c_oflag);
+    QCOMPARE(after.c_cflag, before.c_cflag);
+    QCOMPARE(after.c_lflag, before.c_lflag);
+    QCOMPARE(cfgetospeed(&after), cfgetospeed(&before));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.c_cc), sizeof after.c_cc),
+             QByteArray(reinterpret_cast<const char*>(before.c_cc), sizeof before.c_cc));
 }
 
 void TestRs232::chunks_data()

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 std::string groupOf(const std::string& path)
@@ -52,61 +49,43 @@ std::string permissionAdvice(const std::string& path)
 
 }  // namespace
 
-OpenFailureCause CauseOfSystemError(int error)
+std::string ExplainOpenFailure(int comNumber, const std::string& devicePath,
+                               const PortFailure& failure, const std::vector<PortUser>& users)
 {
-    switch (error) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case EIO:
-        return OpenFailureCause::NotPresent;
-    case EBUSY:
-    case EWOULDBLOCK:
-        return OpenFailureCause::InUse;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return OpenFailureCause::PermissionDenied;
-    case ENOTTY:
-    case EINVAL:
-    case EISDIR:
-    case ENOTDIR:
-        return OpenFailureCause::NotSerial;
-    default:
-        return OpenFailureCause::Other;
-    }
-}
-
-std::string ExplainOpenFailure(int comNumber, const OpenFailure& failure)
-{
-    const std::string com = "COM" + std::to_string(comNumber);
-    const std::string device = com + " is " + failure.path;
-    switch (failure.cause) {
-    case OpenFailureCause::None:
+    if (failure.cause == PortError::None)
         return {};
-    case OpenFailureCause::NotMapped:
+    if (comNumber < 1)
+        return "No COM port is selected: choose one on the Properties page.\r\n";
+    const std::string com = "COM" + std::to_string(comNumber);
+    const std::string device = com + " is " + devicePath;
+    switch (failure.cause) {
+    case PortError::Unmapped:
         return com + " stands for no device: no serial device is present for it.\r\n"
                      "Plug the adapter in, or assign a device to " + com
             + " on the Properties page.\r\n";
-    case OpenFailureCause::NotPresent:
+    case PortError::NotPresent:
+    case PortError::DeviceGone:
         return device + ", which is not present.\r\n"
                         "Plug the adapter in, or assign another device to " + com
             + " on the Properties page.\r\n";
-    case OpenFailureCause::InUse:
-        if (failure.users.empty())
+    case PortError::Busy:
+        if (users.empty())
             return device + ", which another program is using.\r\nClose that program and try "
                             "again.\r\n";
-        return device + ", which is in use by " + usersText(failure.users)
+        return device + ", which is in use by " + usersText(users)
             + ".\r\nClose that program and try again.\r\n";
-    case OpenFailureCause::PermissionDenied:
+    case PortError::PermissionDenied:
         return device + ", which you may not open (permission denied).\r\n"
-            + permissionAdvice(failure.path);
-    case OpenFailureCause::NotSerial:
+            + permissionAdvice(devicePath);
+    case PortError::NotSerialDevice:
         return device + ", which is not a serial device.\r\nAssign a serial device to " + com
             + " on the Properties page.\r\n";
-    case OpenFailureCause::Other:
+    case PortError::AlreadyOpen:
+        return device + ", which this program has open already.\r\n";
+    default:
         break;
     }
-    return device + ", which could not be opened: " + std::strerror(failure.systemError)
-        + ".\r\n";
+    const std::string reason = failure.systemText.empty() ? std::string("unknown cause")
+                                                          : failure.systemText;
+    return device + ", which could not be opened: " + reason + ".\r\n";
 }

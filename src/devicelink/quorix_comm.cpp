@@ -1,6 +1,7 @@
 #include "quorix_comm.h"
 
 #include "message_sink.h"
+#include "open_failure.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 #include <chrono>
 #include <thread>
@@ -188,10 +190,18 @@ void QuorixComm::ShowOpenError(int index)
     record.outcome = ExchangeRecord::Outcome::OpenFailed;
     record.detail = openFailure();
     log.record(record);
-    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
-                   "Couldn't open COM" + std::to_string(index + 1LL)
-                       + ".\r\n\r\nEither the serial interface is not available or\r\n"
-                         "it is used by another Windows application.\r\n"});
+    std::string text = "Couldn't open COM" + std::to_string(index + 1LL)
+        + ".\r\n\r\nEither the serial interface is not available or\r\n"
+          "it is used by another Windows application.\r\n";
+    const PortFailure failure = lastFailure();
+    const bool triedThisPort = index < INT_MAX && portName() == "COM" + std::to_string(index + 1);
+    if (failure.cause != PortError::None && triedThisPort) {
+        // The specified words stay; this paragraph tells the real cause.
+        const auto users = failure.cause == PortError::Busy ? OtherUsersOf(devicePath())
+                                                            : std::vector<PortUser>();
+        text += "\r\n" + ExplainOpenFailure(index + 1, devicePath(), failure, users);
+    }
+    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error", text});
 }
 
 void QuorixComm::recordRefusal(const std::string& message)

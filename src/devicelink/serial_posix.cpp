@@ -1,5 +1,7 @@
 // The POSIX back end: every termios, ioctl and flock call of the device link lives here.
 #include "serial_backend.h"
+
+#include "port_users.h"
 #include "unique_fd.h"
 
 #include <asm/termbits.h>  // termios2: BOTHER gives rates without a B constant (14400)
@@ -72,7 +74,9 @@ PortError causeOf(int error)
     case EPERM:
     case EROFS: return PortError::PermissionDenied;
     case ENOTTY:
-    case EINVAL: return PortError::NotSerialDevice;
+    case EINVAL:
+    case EISDIR:
+    case ENOTDIR: return PortError::NotSerialDevice;
     case EIO: return PortError::DeviceGone;
     case EMFILE:
     case ENFILE:
@@ -117,6 +121,8 @@ private:
     std::atomic<bool> gone{false};
     std::atomic<bool> stopping{false};
     PortFailure failure;  // written by the owner's thread only
+    struct termios2 saved {};  // the line settings the port had before open
+    bool haveSaved = false;
 };
 
 bool PosixSerialBackend::open(const std::string& device, const LineSettings& settings,
@@ -134,6 +140,13 @@ bool PosixSerialBackend::open(const std::string& device, const LineSettings& set
         return fail(failureOf(errno));
     if (ioctl(fd.get(), TIOCEXCL) != 0)
         return fail(failureOf(errno));
+    // A program that took no lock (cat, a terminal left running) still reads the line: every
+    // answer would go to it instead.
+    if (!OtherUsersOf(device).empty()) {
+        (void)ioctl(fd.get(), TIOCNXCL);
+        return fail(failureOf(EBUSY, PortError::Busy));
+    }
+    haveSaved = ioctl(fd.get(), TCGETS2, &saved) == 0;  // given back at close
     if (!applyLineSettings(fd.get(), settings)) {
         const int error = errno;
         (void)ioctl(fd.get(), TIOCNXCL);
@@ -174,6 +187,9 @@ void PosixSerialBackend::close()
         reader.join();
     setModemLines(false);
     flushBoth(port.get());
+    if (haveSaved)
+        (void)ioctl(port.get(), TCSETS2, &saved);  // left as found, as terminal programs do
+    haveSaved = false;
     (void)ioctl(port.get(), TIOCNXCL);  // the flag would outlive us on a tty still open elsewhere
     port.reset();
     wake.reset();

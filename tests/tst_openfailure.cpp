@@ -1,0 +1,249 @@
+#include "open_failure.h"
+#include "quorix_comm.h"
+#include "scratch_machine.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+// Why a port would not open, as the open-failure message tells it: the specified text word for
+// word, then a paragraph with the device path and the cause. Real files, real pseudo-terminals
+// and real processes holding them.
+class TestOpenFailure : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void causeParagraph_data();
+    void causeParagraph();
+    void heldWithoutLockIsRefused();
+    void permissionDenied();
+    void explainsEveryCause_data();
+    void explainsEveryCause();
+
+private:
+    // Opens COMn as the device controls do and returns the message they would show.
+    std::string openFailureMessage(int comNumber);
+
+    std::unique_ptr<ScratchMachine> machine;
+    std::unique_ptr<SettingsSandbox> settings;
+    std::unique_ptr<SimDevice> device;
+};
+
+namespace {
+
+std::string specifiedText(int comNumber)
+{
+    return "Couldn't open COM" + std::to_string(comNumber)
+        + ".\r\n\r\nEither the serial interface is not available or\r\n"
+          "it is used by another Windows application.\r\n";
+}
+
+// A program that keeps the device open, started through the shell's redirection so that the
+// program itself takes no lock, as a terminal left running would.
+struct Holder {
+    QProcess process;
+    bool start(const QStringList& arguments)
+    {
+        process.start(arguments.first(), arguments.mid(1));
+        return process.waitForStarted();
+    }
+    ~Holder()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+// Waits until the holder has the device open (its descriptor shows in /proc).
+bool waitUntilHeld(const std::string& path, qint64 pid)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        for (const PortUser& user : OtherUsersOf(path)) {
+            if (user.pid == pid)
+                return true;
+        }
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+}  // namespace
+
+void TestOpenFailure::init()
+{
+    machine = std::make_unique<ScratchMachine>();
+    settings = std::make_unique<SettingsSandbox>();
+    device = std::make_unique<SimDevice>();
+    QVERIFY(machine->isValid() && settings->isValid() && device->start());
+}
+
+void TestOpenFailure::cleanup()
+{
+    device.reset();
+    settings.reset();
+    machine.reset();
+}
+
+std::string TestOpenFailure::openFailureMessage(int comNumber)
+{
+    RecordingMessages messages;
+    QuorixComm comm(comNumber - 1, messages);
+    comm.SetPort(comNumber - 1);
+    if (comm.Open()) {
+        comm.Close();
+        return "opened";
+    }
+    comm.ShowOpenError(comNumber - 1);
+    return messages.count() == 1 ? messages.last().text : "no message";
+}
+
+void TestOpenFailure::causeParagraph_data()
+{
+    QTest::addColumn<QString>("mappedTo");  // $DEV: the scratch devices; empty: not mapped
+    QTest::addColumn<QString>("paragraph");  // $PATH: the device mapped
+    QTest::newRow("not mapped")
+        << "" << "COM2 stands for no device: no serial device is present for it.\r\n"
+                 "Plug the adapter in, or assign a device to COM2 on the Properties page.\r\n";
+    QTest::newRow("missing path")
+        << "$DEV/ttyUSB3" << "COM2 is $PATH, which is not present.\r\n"
+                             "Plug the adapter in, or assign another device to COM2 on the "
+                             "Properties page.\r\n";
+    QTest::newRow("link to an unplugged adapter")
+        << "$DEV/serial/by-id/usb-gone" << "COM2 is $PATH, which is not present.\r\n"
+                                           "Plug the adapter in, or assign another device to "
+                                           "COM2 on the Properties page.\r\n";
+    QTest::newRow("regular file")
+        << "$DEV/notes.txt" << "COM2 is $PATH, which is not a serial device.\r\n"
+                               "Assign a serial device to COM2 on the Properties page.\r\n";
+    QTest::newRow("folder")
+        << "$DEV/serial" << "COM2 is $PATH, which is not a serial device.\r\n"
+                            "Assign a serial device to COM2 on the Properties page.\r\n";
+}
+
+void TestOpenFailure::causeParagraph()
+{
+    QFETCH(QString, mappedTo);
+    QFETCH(QString, paragraph);
+    QVERIFY(machine->addNode("notes.txt"));
+    QVERIFY(machine->addLink("serial/by-id/usb-gone", "../../ttyUSB3"));
+    const QString path = QString(mappedTo).replace("$DEV", machine->dev());
+    std::optional<ScopedComMapping> mapping;
+    if (!path.isEmpty())
+        mapping.emplace(2, path.toStdString());
+    QCOMPARE(openFailureMessage(2),
+             specifiedText(2) + "\r\n" + paragraph.replace("$PATH", path).toStdString());
+}
+
+void TestOpenFailure::heldWithoutLockIsRefused()
+{
+    ScopedComMapping mapping(2, device->devicePath());
+    Holder cat;
+    QVERIFY(cat.start({"sh", "-c", "exec cat < " + QString::fromStdString(device->devicePath())}));
+    QVERIFY(waitUntilHeld(device->devicePath(), cat.process.processId()));
+    QCOMPARE(openFailureMessage(2),
+             specifiedText(2) + "\r\nCOM2 is " + device->devicePath() + ", which is in use by cat "
+                 + "(process " + std::to_string(cat.process.processId())
+                 + ").\r\nClose that program and try again.\r\n");
+    QCOMPARE(device->receivedBytes(), std::string());  // nothing went to the line
+
+    cat.process.kill();
+    QVERIFY(cat.process.waitForFinished());
+    QCOMPARE(openFailureMessage(2), std::string("opened"));  // free again
+}
+
+void TestOpenFailure::permissionDenied()
+{
+    const QByteArray child = qgetenv("QUORIX_TEST_UNREADABLE");
+    if (geteuid() == 0 && child.isEmpty()) {
+        // Root opens everything: the device is taken away from an ordinary user instead.
+        const std::string path = device->devicePath();
+        const group* dialout = getgrnam("dialout");
+        const passwd* nobody = getpwnam("nobody");
+        if (!dialout || !nobody)
+            QSKIP("needs the group dialout and the user nobody");
+        QVERIFY(chown(path.c_str(), 0, dialout->gr_gid) == 0 && chmod(path.c_str(), 0660) == 0);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUORIX_TEST_UNREADABLE", QString::fromStdString(path));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start("setpriv", {"--reuid=nobody", "--regid=" + QString::number(nobody->pw_gid),
+                              "--clear-groups", QCoreApplication::applicationFilePath(),
+                              "permissionDenied"});
+        QVERIFY(run.waitForFinished(30000));
+        QVERIFY2(run.exitCode() == 0, run.readAll().constData());
+        return;
+    }
+    std::string path = child.toStdString();
+    if (path.empty()) {
+        path = device->devicePath();  // an ordinary user takes the right away from themself
+        QVERIFY(chmod(path.c_str(), 0) == 0);
+    }
+    ScopedComMapping mapping(2, path);
+    const std::string message = openFailureMessage(2);
+    const std::string denied = "\r\nCOM2 is " + path + ", which you may not open (permission "
+                                                       "denied).\r\n";
+    QVERIFY2(message.rfind(specifiedText(2) + denied, 0) == 0, message.c_str());
+    if (!child.isEmpty()) {
+        const std::string fix = "To allow it, add yourself to the group dialout:\r\n"
+                                "    sudo adduser nobody dialout\r\n"
+                                "then log out and log in again.\r\n";
+        QCOMPARE(message, specifiedText(2) + denied + fix);
+    }
+}
+
+void TestOpenFailure::explainsEveryCause_data()
+{
+    QTest::addColumn<int>("comNumber");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QList<int>>("pids");
+    QTest::addColumn<QString>("paragraph");
+    QTest::newRow("nothing failed") << 4 << int(PortError::None) << "" << QList<int>() << "";
+    QTest::newRow("no port selected")
+        << 0 << int(PortError::Unmapped) << "" << QList<int>()
+        << "No COM port is selected: choose one on the Properties page.\r\n";
+    QTest::newRow("in use, nobody known")
+        << 4 << int(PortError::Busy) << "" << QList<int>()
+        << "COM4 is /dev/ttyUSB0, which another program is using.\r\n"
+           "Close that program and try again.\r\n";
+    QTest::newRow("in use by two")
+        << 4 << int(PortError::Busy) << "" << QList<int>{12, 34}
+        << "COM4 is /dev/ttyUSB0, which is in use by p12 (process 12), p34 (process 34).\r\n"
+           "Close that program and try again.\r\n";
+    QTest::newRow("open here already")
+        << 4 << int(PortError::AlreadyOpen) << "" << QList<int>()
+        << "COM4 is /dev/ttyUSB0, which this program has open already.\r\n";
+    QTest::newRow("other system error")
+        << 4 << int(PortError::SystemResource) << "Cannot allocate memory" << QList<int>()
+        << "COM4 is /dev/ttyUSB0, which could not be opened: Cannot allocate memory.\r\n";
+}
+
+void TestOpenFailure::explainsEveryCause()
+{
+    QFETCH(int, comNumber);
+    QFETCH(int, cause);
+    QFETCH(QString, systemText);
+    QFETCH(QList<int>, pids);
+    QFETCH(QString, paragraph);
+    const PortFailure failure{PortError(cause), 0, systemText.toStdString()};
+    std::vector<PortUser> users;
+    for (int pid : pids)
+        users.push_back({pid, "p" + std::to_string(pid)});
+    QCOMPARE(QString::fromStdString(ExplainOpenFailure(comNumber, "/dev/ttyUSB0", failure, users)),
+             paragraph);
+}
+
+QTEST_GUILESS_MAIN(TestOpenFailure)
+#include "tst_openfailure.moc"
