@@ -1,0 +1,49 @@
+#pragma once
+
+#include "exchange_log.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// Appends every record as one line (see FormatExchange) to a text file, on a worker thread of
+// its own, so that an exchange never waits for the disk. The file is kept under a size bound:
+// when a line would pass it, the file becomes "<path>.1" (replacing the one before) and a new
+// file starts. A file that cannot be written costs only its records; the reason is kept.
+class ExchangeLogFile : public ExchangeObserver {
+public:
+    static constexpr std::int64_t DefaultLimit = 2 * 1024 * 1024;
+    static constexpr std::size_t MaxQueued = 10000;  // beyond it, records are counted, not kept
+
+    explicit ExchangeLogFile(std::string path, std::int64_t limit = DefaultLimit);
+    ~ExchangeLogFile() override;  // writes what is queued, then ends the worker
+    ExchangeLogFile(const ExchangeLogFile&) = delete;
+    ExchangeLogFile& operator=(const ExchangeLogFile&) = delete;
+
+    void recordExchange(const ExchangeRecord& record) override;  // queues; never waits on disk
+    void flush();                   // returns once everything queued so far is written or lost
+    std::string lastError() const;  // why the last write failed; empty while all goes well
+    const std::string& path() const { return filePath; }
+
+    // $XDG_STATE_HOME/quorix/communication.log; ~/.local/state when it is unset or relative.
+    static std::string DefaultPath();
+
+private:
+    void run();
+
+    const std::string filePath;
+    const std::int64_t limit;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::deque<ExchangeRecord> queue;
+    std::size_t dropped = 0;
+    std::uint64_t queuedCount = 0;   // records handed in (dropped ones included)
+    std::uint64_t handledCount = 0;  // records written or lost
+    bool stopping = false;
+    std::string error;
+    std::thread worker;  // started with the first record: a tool that never talks writes nothing
+};
