@@ -162,7 +162,7 @@ void TestQuorix::startState()
     QStringList menus;
     for (QAction* menu : window.menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList({"&File", "&?"}));
+    QCOMPARE(menus, QStringList({"&File", "&View", "&?"}));
     QStringList fileItems;
     for (QAction* item : child<QMenu>(window, "menu_file")->actions())
         fileItems << (item->isSeparator() ? QStringLiteral("-") : item->text());
@@ -170,6 +170,10 @@ void TestQuorix::startState()
                                      "&Save Quorix configuration file", "-", "&Quit"}));
     QCOMPARE(child<QMenu>(window, "menu_help")->actions().value(0)->text(),
              QStringLiteral("&About"));
+    QAction* logItem = child<QMenu>(window, "menu_view")->actions().value(0);
+    QCOMPARE(logItem->text(), QStringLiteral("&Communication Log"));
+    QCOMPARE(logItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    QVERIFY(!window.communicationLog());  // made when first asked for
 
     auto* toolBar = child<QToolBar>(window, "toolb_1");
     QVERIFY(!toolBar->isMovable());

@@ -15,6 +15,8 @@ struct TransferValues {
     std::string cycleText = "-";
 };
 
+constexpr int TransferLineCount = 7;  // four thresholds, three error handling lines
+
 enum class TransferOutcome { Refused, Stopped, Completed };
 
 using SendLine = std::function<std::string(const std::string& line)>;  // send-and-wait

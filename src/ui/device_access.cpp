@@ -1,5 +1,6 @@
 #include "device_access.h"
 
+#include "exchange_result.h"
 #include "quorix_comm.h"
 
 #include <utility>
@@ -15,6 +16,7 @@ bool DeviceAccess::openSelectedPort()
     comm_.SetPort(index);
     if (comm_.Open())
         return true;
+    reportResult(OpenFailureResult(comm_.portName()));
     comm_.ShowOpenError(index);
     return false;
 }
@@ -22,4 +24,15 @@ bool DeviceAccess::openSelectedPort()
 void DeviceAccess::close()
 {
     comm_.Close();
+}
+
+void DeviceAccess::setResultTarget(std::function<void(const ExchangeResult&)> target)
+{
+    resultTarget = std::move(target);
+}
+
+void DeviceAccess::reportResult(const ExchangeResult& result)
+{
+    if (resultTarget)
+        resultTarget(result);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QuorixComm;
+struct ExchangeResult;
 
 // The one device connection as the device controls use it: one exchange on a freshly opened port.
 class DeviceAccess {
@@ -14,7 +15,12 @@ public:
     void close();
     QuorixComm& comm() { return comm_; }
 
+    // Where the controls report how their exchange ended (the main window's result field).
+    void setResultTarget(std::function<void(const ExchangeResult&)> target);
+    void reportResult(const ExchangeResult& result);
+
 private:
     QuorixComm& comm_;
     std::function<int()> selectedPortIndex;
+    std::function<void(const ExchangeResult&)> resultTarget;
 };

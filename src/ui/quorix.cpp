@@ -3,9 +3,14 @@
 #include "config_file_commands.h"
 #include "device_access.h"
 #include "device_press.h"
+#include "exchange_log_file.h"
+#include "exchange_result.h"
+#include "log_window.h"
 #include "orvandel.h"
 #include "port_settings.h"
 #include "quorix_comm.h"
+#include "result_field.h"
+#include "session_log.h"
 #include "svg_icon.h"
 #include "tabform1.h"
 #include "tabform2.h"
@@ -15,6 +20,7 @@
 #include "ui_quorix.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -44,12 +50,19 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     statusLine = new QLabel(ui->statusbar);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     ui->statusbar->addWidget(statusLine, 1);
+    result = new ResultField(ui->statusbar);
+    ui->statusbar->addPermanentWidget(result);
 
     // The connection exists before the pages: their device controls work on it.
     settings = std::make_unique<PortSettings>();
     comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), messages);
     comm->SetNotifyWindow(this);
+    sessionLog = std::make_unique<SessionLog>();
+    exchangeFile = std::make_unique<ExchangeLogFile>(ExchangeLogFile::DefaultPath());
+    comm->exchangeLog().addObserver(sessionLog.get());
+    comm->exchangeLog().addObserver(exchangeFile.get());
     device = std::make_unique<DeviceAccess>(*comm, [this] { return page1->GetComIndex(); });
+    device->setResultTarget([this](const ExchangeResult& outcome) { showResult(outcome); });
 
     buildPages();
     about = new Orvandel(this);
@@ -96,6 +109,9 @@ void Quorix::initActionsConnections()
     // A posted close request, as the close box sends one.
     connect(ui->item_quit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
     connect(ui->item_about, &QAction::triggered, this, &Quorix::showAbout);
+    const auto openLog = [this] { showCommunicationLog(); };
+    connect(ui->item_log, &QAction::triggered, this, openLog);
+    connect(result, &ResultField::clicked, this, openLog);
     connect(ui->tool_load, &QAction::triggered, ui->item_open, &QAction::trigger);
     connect(ui->tool_save, &QAction::triggered, ui->item_save, &QAction::trigger);
     connect(ui->tool_quit, &QAction::triggered, ui->item_quit, &QAction::trigger);
@@ -180,9 +196,39 @@ void Quorix::onSendClicked()
 void Quorix::SendConfiguration()
 {
     const TransferValues values = takeSnapshot();
+    OperationRecords transfer(comm->exchangeLog());
     TransferConfiguration(values, *comm, messages, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
+    showResult(TransferResult(transfer.records(), TransferLineCount));
+}
+
+void Quorix::showResult(const ExchangeResult& outcome)
+{
+    result->showResult(outcome);
+    updateFileState();
+}
+
+LogWindow& Quorix::showCommunicationLog()
+{
+    if (!logWindow)
+        logWindow = new LogWindow(*sessionLog, messages, this);
+    updateFileState();
+    logWindow->show();
+    logWindow->raise();
+    logWindow->activateWindow();
+    return *logWindow;
+}
+
+void Quorix::updateFileState()
+{
+    if (!logWindow || !exchangeFile)
+        return;
+    const QString path = QDir::toNativeSeparators(QString::fromStdString(exchangeFile->path()));
+    const std::string error = exchangeFile->lastError();
+    logWindow->setFileState(error.empty()
+        ? QStringLiteral("Also written to %1").arg(path)
+        : QStringLiteral("The log file cannot be written: %1").arg(QString::fromStdString(error)));
 }
 
 TransferValues Quorix::takeSnapshot() const

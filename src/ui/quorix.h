@@ -8,16 +8,21 @@ namespace Ui { class Quorix; }
 class ConfigFileCommands;
 class DeviceAccess;
 class DevicePressGuard;
+class ExchangeLogFile;
+class LogWindow;
 class MessageSink;
 class Orvandel;
 class PortSettings;
 class QAbstractButton;
 class QLabel;
 class QuorixComm;
+class ResultField;
+class SessionLog;
 class TabForm1;
 class TabForm2;
 class TabForm3;
 class TabForm4;
+struct ExchangeResult;
 struct TransferValues;
 
 // The main window: menu, tool bar, the four pages, the send button and the status line. It owns
@@ -43,6 +48,11 @@ public:
     QString statusText() const;
     void setStatusText(const QString& text);
     QuorixComm* connection() { return comm.get(); }  // null once the window has closed
+    // The non-modal communication log, made the first time it is asked for.
+    LogWindow& showCommunicationLog();
+    LogWindow* communicationLog() { return logWindow; }
+    ResultField& resultField() { return *result; }
+    ExchangeLogFile& logFile() { return *exchangeFile; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +66,8 @@ private:
     void showAbout();
     void onPortOpened();
     void onSendClicked();
+    void showResult(const ExchangeResult& outcome);
+    void updateFileState();
     void backToIdle();
     void storeSelectedPort();
     void shutdown();
@@ -63,6 +75,9 @@ private:
 
     MessageSink& messages;
     std::unique_ptr<Ui::Quorix> ui;
+    // Before the connection: they hear from it until it is gone.
+    std::unique_ptr<SessionLog> sessionLog;
+    std::unique_ptr<ExchangeLogFile> exchangeFile;
     std::unique_ptr<PortSettings> settings;
     std::unique_ptr<QuorixComm> comm;
     std::unique_ptr<DeviceAccess> device;
@@ -75,5 +90,7 @@ private:
     Orvandel* about = nullptr;
     DevicePressGuard* sendGuard = nullptr;  // owned by the send button
     QLabel* statusLine = nullptr;
+    ResultField* result = nullptr;
+    LogWindow* logWindow = nullptr;
     bool sending = false;  // the send button's exchange runs
 };

@@ -5,6 +5,7 @@
 #include "command_set.h"
 #include "device_access.h"
 #include "device_press.h"
+#include "exchange_result.h"
 #include "quorix_comm.h"
 #include "value_text.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr std::int32_t OffsetLimit = 127;  // the device takes -127..127 from the arrows
 
 struct Channel {
+    const char* name;
     QAbstractButton& up;
     QAbstractButton& down;
     QAbstractButton& enable;
@@ -43,9 +45,13 @@ void sendOffset(QWidget& page, DeviceAccess& device, const Channel& channel)
     if (focused && !page.isAncestorOf(focused))
         focused = nullptr;
     page.setEnabled(false);
+    OperationRecords exchange(device.comm().exchangeLog());
     device.comm().SendCommand(channel.command(channel.offset));
     page.setEnabled(true);
     device.close();
+    const std::string what = std::string("Offset ") + channel.name + ' '
+                             + (channel.offset > 0 ? "+" : "") + std::to_string(channel.offset);
+    device.reportResult(CommandResult(exchange.records(), what, what + " sent"));
     if (focused && focused->isEnabled() && focused->isVisible())
         focused->setFocus();
 }
@@ -85,11 +91,12 @@ TabForm3::TabForm3(DeviceAccess& access, QWidget* parent)
 {
     ui->setupUi(this);
     connectChannel(*this, device,
-                   {*ui->pictbttn_rcvup, *ui->pictbttn_rcvdwn, *ui->checkbox_rcv, *ui->textb_rcv,
-                    receiverOffset, &ReceiverOffsetCommand});
+                   {"receiver", *ui->pictbttn_rcvup, *ui->pictbttn_rcvdwn, *ui->checkbox_rcv,
+                    *ui->textb_rcv, receiverOffset, &ReceiverOffsetCommand});
     connectChannel(*this, device,
-                   {*ui->pictbttn_trmup, *ui->pictbttn_trmdwn, *ui->checkbox_trm, *ui->textb_trm,
-                    transmitterOffset, &TransmitterOffsetCommand});
+                   {"transmitter", *ui->pictbttn_trmup, *ui->pictbttn_trmdwn,
+                    *ui->checkbox_trm, *ui->textb_trm, transmitterOffset,
+                    &TransmitterOffsetCommand});
 }
 
 TabForm3::~TabForm3() = default;

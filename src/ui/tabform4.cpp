@@ -5,6 +5,7 @@
 #include "command_set.h"
 #include "device_access.h"
 #include "device_press.h"
+#include "exchange_result.h"
 #include "opened_values.h"
 #include "quorix_comm.h"
 
@@ -22,8 +23,10 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
         // Only the button goes dark: the wait keeps the rest of the window live.
         const bool hadFocus = ui->pbx_error->hasFocus();
         ui->pbx_error->setEnabled(false);
+        OperationRecords exchange(device.comm().exchangeLog());
         device.comm().SendCommand(RemoveErrorsCommand());
         device.close();
+        device.reportResult(CommandResult(exchange.records(), "Remove errors", "Errors removed"));
         ui->pbx_error->setEnabled(true);
         ui->pbx_error->setText(QStringLiteral("Remove errors"));
         if (hadFocus)

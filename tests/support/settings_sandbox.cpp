@@ -13,6 +13,7 @@ SettingsSandbox::SettingsSandbox()
     if (!folder.isValid())
         return;
     configVariable.emplace("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+    stateVariable.emplace("XDG_STATE_HOME", QFile::encodeName(stateHome()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
 }
 
@@ -21,6 +22,7 @@ SettingsSandbox::~SettingsSandbox()
     if (!configVariable)
         return;
     configVariable.reset();
+    stateVariable.reset();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
@@ -33,6 +35,11 @@ bool SettingsSandbox::isValid() const
 QString SettingsSandbox::configHome() const
 {
     return folder.path();
+}
+
+QString SettingsSandbox::stateHome() const
+{
+    return folder.filePath(QStringLiteral("state"));
 }
 
 QString SettingsSandbox::settingsFile() const

@@ -8,7 +8,7 @@
 #include <optional>
 
 // A fresh folder as XDG_CONFIG_HOME (and as QSettings' user folder, which Qt caches once per
-// process) for the scope; the old place is restored afterwards.
+// process), with XDG_STATE_HOME inside it, for the scope; the old places are restored afterwards.
 class SettingsSandbox {
 public:
     SettingsSandbox();
@@ -18,6 +18,7 @@ public:
 
     bool isValid() const;
     QString configHome() const;
+    QString stateHome() const;  // <configHome>/state, made on first use
     QString settingsFile() const;  // <configHome>/Hallestad/Morvalo.ini
     // Writes text as the whole settings file, creating its folder; false when that fails.
     bool writeSettingsFile(const QByteArray& text) const;
@@ -26,4 +27,5 @@ public:
 private:
     QTemporaryDir folder;
     std::optional<ScopedEnv> configVariable;
+    std::optional<ScopedEnv> stateVariable;
 };

@@ -1,0 +1,104 @@
+#include "log_window.h"
+
+#include "exchange_text.h"
+#include "message_sink.h"
+#include "session_log.h"
+#include "ui_logwindow.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+QTextCharFormat lineFormat(const ExchangeRecord& record)
+{
+    QTextCharFormat format;
+    if (!IsOkAnswer(record)) {
+        format.setForeground(QColor(0xB0, 0x00, 0x00));
+        format.setFontWeight(QFont::Bold);
+    }
+    return format;
+}
+
+}  // namespace
+
+LogWindow::LogWindow(SessionLog& sessionLog, MessageSink& sink, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::LogWindow>()), log(sessionLog),
+      messages(sink)
+{
+    ui->setupUi(this);
+    ui->text_log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui->text_log->setMaximumBlockCount(static_cast<int>(SessionLog::MaxRecords));
+    connect(&log, &SessionLog::recordAdded, this, &LogWindow::appendRecord);
+    connect(&log, &SessionLog::cleared, this, &LogWindow::refill);
+    connect(ui->button_clear, &QPushButton::clicked, &log, &SessionLog::clear);
+    connect(ui->button_save, &QPushButton::clicked, this, &LogWindow::chooseFileAndSave);
+    connect(ui->button_close, &QPushButton::clicked, this, &QWidget::close);
+    refill();
+}
+
+LogWindow::~LogWindow() = default;
+
+void LogWindow::setFileState(const QString& text)
+{
+    ui->label_file->setText(text);
+}
+
+QString LogWindow::shownText() const
+{
+    return ui->text_log->toPlainText();
+}
+
+void LogWindow::refill()
+{
+    ui->text_log->clear();
+    for (const ExchangeRecord& record : log.records())
+        appendRecord(record);
+}
+
+// Follows the newest line unless the reader has scrolled up to look at older ones.
+void LogWindow::appendRecord(const ExchangeRecord& record)
+{
+    QScrollBar* bar = ui->text_log->verticalScrollBar();
+    const bool following = bar->value() == bar->maximum();
+    QTextCursor cursor(ui->text_log->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!ui->text_log->document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QString::fromStdString(FormatExchange(record, LogTime::TimeOnly)),
+                      lineFormat(record));
+    if (following)
+        bar->setValue(bar->maximum());
+}
+
+bool LogWindow::saveTo(const QString& path)
+{
+    QByteArray text;
+    for (const ExchangeRecord& record : log.records())
+        text += QByteArray::fromStdString(FormatExchange(record, LogTime::DateAndTime)) + '\n';
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return true;
+    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Communication Log",
+                   "The log could not be saved as " + QDir::toNativeSeparators(path).toStdString()
+                       + ".\r\n\r\n" + file.errorString().toStdString()
+                       + "\r\nChoose another folder or free some space, then save again.\r\n"});
+    return false;
+}
+
+void LogWindow::chooseFileAndSave()
+{
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("quorix-log-%1.txt")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Communication Log"), suggested,
+        QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (!path.isEmpty())
+        saveTo(path);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui { class LogWindow; }
+class MessageSink;
+class SessionLog;
+struct ExchangeRecord;
+
+// The communication log of this session: newest at the bottom, following new records while the
+// view is at the bottom; answers other than "OK" stand out. Not modal.
+class LogWindow : public QWidget {
+    Q_OBJECT
+public:
+    LogWindow(SessionLog& log, MessageSink& messages, QWidget* parent = nullptr);
+    ~LogWindow() override;
+
+    // Says where the log file is, or why it cannot be written.
+    void setFileState(const QString& text);
+    // Writes the session's records as plain text; a message says why when it fails.
+    bool saveTo(const QString& path);
+    QString shownText() const;
+
+private:
+    void appendRecord(const ExchangeRecord& record);
+    void refill();
+    void chooseFileAndSave();
+
+    std::unique_ptr<Ui::LogWindow> ui;
+    SessionLog& log;
+    MessageSink& messages;
+};
