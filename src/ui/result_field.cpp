@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 // Wide enough for the usual results; longer ones are shortened, with the whole in the tool tip.
@@ -24,8 +26,11 @@ ResultField::ResultField(QWidget* parent) : QWidget(parent)
     layout->setSpacing(4);
     layout->addWidget(icon);
     layout->addWidget(label, 1);
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    // No taller than a line of text: the status bar, and with it the window, keeps its height.
+    const int lineHeight = label->sizeHint().height();
+    const int iconSize = std::min(style()->pixelMetric(QStyle::PM_SmallIconSize), lineHeight);
     icon->setFixedSize(iconSize, iconSize);
+    setFixedHeight(lineHeight);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setFixedWidth(iconSize + 12 + label->fontMetrics().horizontalAdvance(TypicalText));
