@@ -1,10 +1,13 @@
 // The start configuration's transfer against a simulated device paced at 19200 baud:
-// 62 bytes out and 7 answers "OK\r\n" in, 90 bytes = 46.9 ms on the wire.
+// 62 bytes out and 7 answers "OK\r\n" in, 90 bytes = 46.9 ms on the wire. Run without and with
+// the communication log file, which must not slow the exchange.
+#include "exchange_log_file.h"
 #include "simulated_connection.h"
 #include "start_configuration.h"
 #include "transfer.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,11 @@ void startConfigurationTransfer(benchmark::State& state)
         state.SkipWithError(link.failure);
         return;
     }
+    QTemporaryDir stateFolder;
+    const QString logPath = stateFolder.filePath(QStringLiteral("communication.log"));
+    ExchangeLogFile logFile(logPath.toStdString());
+    if (state.range(0) == 1)
+        link.comm.exchangeLog().addObserver(&logFile);
     const auto send = [&](const std::string& line) { return link.comm.SendCommand(line); };
     const auto status = [](const std::string&) {};
     double seconds = 0;
@@ -39,11 +47,15 @@ void startConfigurationTransfer(benchmark::State& state)
     }
     state.counters["x_wire"] =
         seconds / (static_cast<double>(state.iterations()) * WireSeconds);
+    link.comm.exchangeLog().removeObserver(&logFile);
 }
 
 }  // namespace
 
 BENCHMARK(startConfigurationTransfer)
+    ->ArgName("log_file")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)

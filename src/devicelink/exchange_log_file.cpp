@@ -115,6 +115,7 @@ ExchangeLogFile::~ExchangeLogFile()
 
 void ExchangeLogFile::recordExchange(const ExchangeRecord& record)
 {
+    bool first = false;
     {
         std::lock_guard lock(mutex);
         ++queuedCount;
@@ -122,6 +123,7 @@ void ExchangeLogFile::recordExchange(const ExchangeRecord& record)
             ++dropped;
             return;
         }
+        first = queue.empty();
         queue.push_back(record);
         if (!worker.joinable()) {
             try {
@@ -134,14 +136,18 @@ void ExchangeLogFile::recordExchange(const ExchangeRecord& record)
             }
         }
     }
-    wake.notify_one();
+    if (first)  // later ones wait for the batch the worker is already gathering
+        wake.notify_one();
 }
 
 void ExchangeLogFile::flush()
 {
     std::unique_lock lock(mutex);
     const std::uint64_t target = queuedCount;
+    ++flushWaiters;
+    wake.notify_one();
     done.wait(lock, [&] { return handledCount >= target || !worker.joinable(); });
+    --flushWaiters;
 }
 
 std::string ExchangeLogFile::lastError() const
@@ -167,6 +173,8 @@ void ExchangeLogFile::run()
         wake.wait(lock, [this] { return stopping || !queue.empty() || dropped > 0; });
         if (queue.empty() && dropped == 0)
             return;  // stopping, and nothing left
+        // Gather the rest of a running transfer: one write after it instead of one per line.
+        wake.wait_for(lock, GatherTime, [this] { return stopping || flushWaiters > 0; });
         std::deque<ExchangeRecord> batch;
         batch.swap(queue);
         const std::size_t lost = dropped;

@@ -2,6 +2,7 @@
 
 #include "exchange_log.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@ class ExchangeLogFile : public ExchangeObserver {
 public:
     static constexpr std::int64_t DefaultLimit = 2 * 1024 * 1024;
     static constexpr std::size_t MaxQueued = 10000;  // beyond it, records are counted, not kept
+    static constexpr std::chrono::milliseconds GatherTime{300};  // from a first record to a write
 
     explicit ExchangeLogFile(std::string path, std::int64_t limit = DefaultLimit);
     ~ExchangeLogFile() override;  // writes what is queued, then ends the worker
@@ -43,6 +45,7 @@ private:
     std::size_t dropped = 0;
     std::uint64_t queuedCount = 0;   // records handed in (dropped ones included)
     std::uint64_t handledCount = 0;  // records written or lost
+    int flushWaiters = 0;
     bool stopping = false;
     std::string error;
     std::thread worker;  // started with the first record: a tool that never talks writes nothing
