@@ -30,6 +30,7 @@ private slots:
     void readsAndRewrites_data();
     void readsAndRewrites();
     void setComNumberStoredOnlyAtDestruction();
+    void storeWritesNowAndKeepsValues();
     void portsGroupKept();
     void unwritableFolderGivesDefaults();
     void handWrittenFileKept();
@@ -113,6 +114,16 @@ void TestPortSettings::setComNumberStoredOnlyAtDestruction()
     settings.reset();
     QVERIFY(holdsLine(sandbox->readSettingsFile(), "COM=4"));
     QCOMPARE(PortSettings().GetComNumber(), 4);
+}
+
+void TestPortSettings::storeWritesNowAndKeepsValues()
+{
+    PortSettings settings;
+    settings.SetComNumber(5);
+    settings.Store();
+    QVERIFY(holdsLine(sandbox->readSettingsFile(), "COM=5"));
+    QCOMPARE(settings.GetComNumber(), 5);
+    QCOMPARE(PortSettings().GetComNumber(), 5);
 }
 
 void TestPortSettings::portsGroupKept()

@@ -34,7 +34,12 @@ PortSettings::PortSettings()
 
 PortSettings::~PortSettings()
 {
-    // A store that cannot be written keeps its old contents; nothing is shown.
+    Store();
+}
+
+void PortSettings::Store() const
+{
+    // Nothing is shown when the store cannot be written.
     settings::Write(Group, {{"COM", std::to_string(comNumber)},
                             {"MVRActive", flag ? "TRUE" : "FALSE"}});
 }

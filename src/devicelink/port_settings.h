@@ -14,6 +14,9 @@ public:
     int GetComNumber() const { return comNumber; }
     void SetComNumber(int number) { comNumber = number; }
     bool mvrActive() const { return flag; }
+    // Writes the values to the settings file now, as destruction does; a store that cannot be
+    // written keeps its old contents.
+    void Store() const;
 
 private:
     int comNumber = 2;

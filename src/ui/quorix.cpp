@@ -186,8 +186,7 @@ void Quorix::onSendClicked()
     sending = true;
     // The chosen port is kept even when the transfer fails.
     storeSelectedPort();
-    settings.reset();
-    settings = std::make_unique<PortSettings>();
+    settings->Store();
     SendConfiguration();
     backToIdle();
     sending = false;
