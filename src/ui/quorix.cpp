@@ -61,7 +61,8 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     exchangeFile = std::make_unique<ExchangeLogFile>(ExchangeLogFile::DefaultPath());
     comm->exchangeLog().addObserver(sessionLog.get());
     comm->exchangeLog().addObserver(exchangeFile.get());
-    device = std::make_unique<DeviceAccess>(*comm, [this] { return page1->GetComIndex(); });
+    device = std::make_unique<DeviceAccess>(*comm,
+                                            [this] { return serialInterface->GetComIndex(); });
     device->setResultTarget([this](const ExchangeResult& outcome) { showResult(outcome); });
 
     buildPages();
@@ -84,14 +85,14 @@ Quorix::~Quorix()
 
 void Quorix::buildPages()
 {
-    page1 = new TabForm1;
-    page2 = new TabForm2;
-    page3 = new TabForm3(*device);
-    page4 = new TabForm4(*device);
-    ui->tabctrl_1->addTab(page1, QStringLiteral("Properties"));
-    ui->tabctrl_1->addTab(page2, QStringLiteral("Comparators"));
-    ui->tabctrl_1->addTab(page3, QStringLiteral("Offset Adjustment"));
-    ui->tabctrl_1->addTab(page4, QStringLiteral("Error Handling"));
+    serialInterface = new TabForm1;
+    comparators = new TabForm2;
+    offsetAdjustment = new TabForm3(*device);
+    errorHandling = new TabForm4(*device);
+    ui->tabctrl_1->addTab(serialInterface, QStringLiteral("Properties"));
+    ui->tabctrl_1->addTab(comparators, QStringLiteral("Comparators"));
+    ui->tabctrl_1->addTab(offsetAdjustment, QStringLiteral("Offset Adjustment"));
+    ui->tabctrl_1->addTab(errorHandling, QStringLiteral("Error Handling"));
     ui->tabctrl_1->setCurrentIndex(0);
     // Qt's tab bar takes the focus only by Tab; here a click on a tab takes it as well, so the
     // arrow keys then move between the tabs.
@@ -123,8 +124,8 @@ void Quorix::initActionsConnections()
 
 void Quorix::setUp()
 {
-    page1->SetComIndex(ComIndexOf(settings->GetComNumber()));
-    page4->SelectCycle(QStringLiteral("-"));
+    serialInterface->SetComIndex(ComIndexOf(settings->GetComNumber()));
+    errorHandling->SelectCycle(QStringLiteral("-"));
 }
 
 // The window takes the size its layout asks for and keeps it.
@@ -150,7 +151,8 @@ void Quorix::SaveConfigFile()
 ConfigFileCommands& Quorix::fileCommands()
 {
     if (!files)
-        files = std::make_unique<ConfigFileCommands>(*this, *page2, *page3, *page4, messages);
+        files = std::make_unique<ConfigFileCommands>(*this, *comparators, *offsetAdjustment,
+                                                     *errorHandling, messages);
     return *files;
 }
 
@@ -176,7 +178,7 @@ void Quorix::showAbout()
 
 void Quorix::onPortOpened()
 {
-    page1->SetComEnabled(false);
+    serialInterface->SetComEnabled(false);
     ui->quorix_connect->setIcon(numberedIcon(101));
     setStatusText(QStringLiteral("Connection to Quorix established."));
 }
@@ -234,10 +236,10 @@ TransferValues Quorix::takeSnapshot() const
 {
     TransferValues values;
     for (int index = 0; index < 4; ++index)
-        values.thresholdText[index] = page2->GetThresholdText(index).toStdString();
-    values.errorEnabled = page4->GetErrorEnabled();
-    values.errorMemory = page4->GetErrorMemory();
-    values.cycleText = page4->GetCycleText().toStdString();
+        values.thresholdText[index] = comparators->GetThresholdText(index).toStdString();
+    values.errorEnabled = errorHandling->GetErrorEnabled();
+    values.errorMemory = errorHandling->GetErrorMemory();
+    values.cycleText = errorHandling->GetCycleText().toStdString();
     return values;
 }
 
@@ -245,13 +247,13 @@ void Quorix::backToIdle()
 {
     ui->quorix_connect->setIcon(numberedIcon(102));
     device->close();
-    page1->SetComEnabled(true);
+    serialInterface->SetComEnabled(true);
     setStatusText(QString());
 }
 
 void Quorix::storeSelectedPort()
 {
-    settings->SetComNumber(page1->GetComIndex() + 1);
+    settings->SetComNumber(serialInterface->GetComIndex() + 1);
 }
 
 void Quorix::customEvent(QEvent* event)

@@ -38,10 +38,10 @@ public:
     // Checks the thresholds and sends the page values to the device on the open port.
     void SendConfiguration();
 
-    TabForm1& serialPage() { return *page1; }
-    TabForm2& comparatorsPage() { return *page2; }
-    TabForm3& offsetPage() { return *page3; }
-    TabForm4& errorPage() { return *page4; }
+    TabForm1& serialPage() { return *serialInterface; }
+    TabForm2& comparatorsPage() { return *comparators; }
+    TabForm3& offsetPage() { return *offsetAdjustment; }
+    TabForm4& errorPage() { return *errorHandling; }
     ConfigFileCommands& fileCommands();
     QAbstractButton& sendButton();
     Orvandel& aboutBox() { return *about; }
@@ -83,10 +83,10 @@ private:
     std::unique_ptr<DeviceAccess> device;
     std::unique_ptr<ConfigFileCommands> files;
     // Owned by the window's widget tree.
-    TabForm1* page1 = nullptr;
-    TabForm2* page2 = nullptr;
-    TabForm3* page3 = nullptr;
-    TabForm4* page4 = nullptr;
+    TabForm1* serialInterface = nullptr;
+    TabForm2* comparators = nullptr;
+    TabForm3* offsetAdjustment = nullptr;
+    TabForm4* errorHandling = nullptr;
     Orvandel* about = nullptr;
     DevicePressGuard* sendGuard = nullptr;  // owned by the send button
     QLabel* statusLine = nullptr;
