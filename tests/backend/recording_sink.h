@@ -10,6 +10,7 @@
 #include <vector>
 
 // Takes every chunk the reader hands over and lets the test wait for what it expects.
+// Declared before the port it is given to: the port's reader calls it until the port is gone.
 class RecordingSink final : public ChunkSink {
 public:
     // The first chunk is held this long, so the rest of an answer queues up at the port.

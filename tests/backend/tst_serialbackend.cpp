@@ -41,8 +41,8 @@ void openWithSettings(RowContext& context)
 {
     for (const LineSettings& settings : {Specified, LineSettings{9600, 7, 2},
                                          LineSettings{14400, 8, 1}, LineSettings{38400, 8, 2}}) {
-        auto port = createSerialBackend();
         RecordingSink sink;
+        auto port = createSerialBackend();
         ROW_CHECK(port->open(context.port, settings, sink));
         ROW_CHECK(port->isOpen());
         ROW_CHECK(port->lastFailure().cause == PortError::None);
@@ -54,8 +54,8 @@ void openWithSettings(RowContext& context)
 
 void commandAndAnswer(RowContext& context)
 {
-    auto port = createSerialBackend();
     RecordingSink sink;
+    auto port = createSerialBackend();
     ROW_CHECK(port->open(context.port, Specified, sink));
     ROW_CHECK(sendLine(*port, "st 1 0.0\r\n"));
     ROW_CHECK(sink.waitForText("OK\r\n", AnswerWaitMs));
@@ -66,8 +66,8 @@ void commandAndAnswer(RowContext& context)
 // The simulated device answers 200 letters and CR LF: after the first, every chunk is full.
 void chunksOfAtMostChunkSize(RowContext& context)
 {
-    auto port = createSerialBackend();
     RecordingSink sink(500);
+    auto port = createSerialBackend();
     ROW_CHECK(port->open(context.port, Specified, sink));
     ROW_CHECK(sendLine(*port, "st 1 0.0\r\n"));
     const std::string answer = LongAnswer + "\r\n";
@@ -86,8 +86,8 @@ void chunksOfAtMostChunkSize(RowContext& context)
 
 void silentDeviceTimesOut(RowContext& context)
 {
-    auto port = createSerialBackend();
     RecordingSink sink;
+    auto port = createSerialBackend();
     ROW_CHECK(port->open(context.port, Specified, sink));
     ROW_CHECK(sendLine(*port, "st 1 0.0\r\n"));
     ROW_CHECK(!sink.waitForText("\n", 500));
@@ -98,8 +98,8 @@ void silentDeviceTimesOut(RowContext& context)
 
 void closeWhileReaderWaits(RowContext& context)
 {
-    auto port = createSerialBackend();
     RecordingSink sink;
+    auto port = createSerialBackend();
     for (int round = 0; round < 3; ++round) {
         ROW_CHECK(port->open(context.port, Specified, sink));
         pause(100);  // the reader is waiting for a byte now
@@ -113,9 +113,9 @@ void closeWhileReaderWaits(RowContext& context)
 
 void secondOpenRefused(RowContext& context)
 {
+    RecordingSink sink;
     auto first = createSerialBackend();
     auto second = createSerialBackend();
-    RecordingSink sink;
     ROW_CHECK(first->open(context.port, Specified, sink));
     ROW_CHECK(!first->open(context.port, Specified, sink));
     ROW_CHECK(first->lastFailure().cause == PortError::AlreadyOpen);
@@ -137,8 +137,8 @@ void secondOpenRefused(RowContext& context)
 // The simulated device hangs up on the first line: the reader ends, writes fail from then on.
 void hangUpEndsReader(RowContext& context)
 {
-    auto port = createSerialBackend();
     RecordingSink sink;
+    auto port = createSerialBackend();
     ROW_CHECK(port->open(context.port, Specified, sink));
     ROW_CHECK(sendLine(*port, "st 1 0.0\r\n"));
     for (int waited = 0; waited < AnswerWaitMs && !port->deviceGone(); waited += 20)
@@ -152,8 +152,8 @@ void hangUpEndsReader(RowContext& context)
 
 void missingPortNamed(RowContext& context)
 {
-    auto port = createSerialBackend();
     RecordingSink sink;
+    auto port = createSerialBackend();
     ROW_CHECK(!port->open(context.missingPort, Specified, sink));
     ROW_CHECK(!port->isOpen());
     const PortFailure failure = port->lastFailure();
