@@ -3,7 +3,8 @@
 #include <limits>
 
 // The COM port last used and the "MVRActive" flag: read at construction, written at destruction,
-// as keys "COM" and "MVRActive" of the group [General] of the settings file (settings_file.h).
+// as keys "COM" and "MVRActive" of the group [General] of the settings file (settings_file.h);
+// on Windows as values of the user's registry key Software\Hallestad\Morvalo.
 class PortSettings {
 public:
     PortSettings();
