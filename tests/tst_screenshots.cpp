@@ -6,8 +6,10 @@
 #include "widgets.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void mainWindowPages_data();
     void mainWindowPages();
     void sending();
+    void logAfterOneErrAnswer();
     void propertiesWithAdapter();
     void aboutBox();
     void iconSheet();
@@ -67,6 +70,27 @@ void TestScreenshots::mainWindowPages()
 }
 
 // A USB adapter with a long by-id name, assigned to COM2 in the settings file.
+void TestScreenshots::logAfterOneErrAnswer()
+{
+    SettingsSandbox sandbox;
+    SimDevice device;
+    QVERIFY(device.start());
+    ScopedComMapping mapping(2, device.devicePath());
+    RecordingMessages messages;
+    Quorix window(messages);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // An empty cycle text: the device answers the last line with an ERR.
+    child<QComboBox>(window, "combo_cycle")->setCurrentIndex(-1);
+    QTest::mousePress(&window.sendButton(), Qt::LeftButton);
+    QTest::mouseRelease(&window.sendButton(), Qt::LeftButton);
+    window.showCommunicationLog();
+    QWidget* log = child<QPlainTextEdit>(window, "text_log")->window();
+    QVERIFY(QTest::qWaitForWindowExposed(log));
+    QVERIFY(save(*log, QStringLiteral("communication-log-one-err")));
+    QVERIFY(save(window, QStringLiteral("quorix-6-result-not-ok")));
+}
+
 void TestScreenshots::propertiesWithAdapter()
 {
     ScratchMachine machine;
