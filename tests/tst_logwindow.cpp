@@ -7,6 +7,7 @@
 #include "tabform2.h"
 #include "test_support.h"
 #include "widgets.h"
+#include "window_on_device.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,34 +28,15 @@ Q_DECLARE_METATYPE(SimOptions)
 
 namespace {
 
-// The main window, shown, with a simulated device behind COM2 and the settings sandboxed.
-struct WindowOnDevice {
-    explicit WindowOnDevice(SimOptions options = {}) : port(2, std::move(options)) {}
-    SettingsSandbox sandbox;
-    DeviceOnPort port;
-    RecordingMessages messages;
-    Quorix window{messages};
+QPlainTextEdit& logView(WindowOnDevice& rig)
+{
+    return *child<QPlainTextEdit>(rig.window, "text_log");
+}
 
-    bool shown()
-    {
-        window.show();
-        return port.started && QTest::qWaitForWindowExposed(&window);
-    }
-
-    void sendConfiguration()
-    {
-        QTest::mousePress(&window.sendButton(), Qt::LeftButton);
-        QTest::mouseRelease(&window.sendButton(), Qt::LeftButton);
-    }
-
-    void click(const char* control)
-    {
-        QTest::mouseClick(child<QAbstractButton>(window, control), Qt::LeftButton);
-    }
-
-    QPlainTextEdit& logView() { return *child<QPlainTextEdit>(window, "text_log"); }
-    QStringList logLines() { return logView().toPlainText().split(u'\n', Qt::SkipEmptyParts); }
-};
+QStringList logLines(WindowOnDevice& rig)
+{
+    return logView(rig).toPlainText().split(u'\n', Qt::SkipEmptyParts);
+}
 
 ExchangeRecord earlierRecord(int number)
 {
@@ -184,7 +166,7 @@ void TestLogWindow::followsPacedTransfer()
     LogWindow* log = rig.window.communicationLog();
     QVERIFY(log && log->isVisible());
     QVERIFY(!log->isModal());
-    QScrollBar* bar = rig.logView().verticalScrollBar();
+    QScrollBar* bar = logView(rig).verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
 
@@ -192,25 +174,25 @@ void TestLogWindow::followsPacedTransfer()
     bool alwaysAtBottom = true;
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, this, [&] {
-        shownWhileRunning << rig.logLines().size() - 60;
+        shownWhileRunning << logLines(rig).size() - 60;
         alwaysAtBottom = alwaysAtBottom && bar->value() == bar->maximum();
     });
     sampler.start(10);
     rig.sendConfiguration();
     sampler.stop();
 
-    QCOMPARE(rig.logLines().size(), 67);
+    QCOMPARE(logLines(rig).size(), 67);
     QVERIFY(alwaysAtBottom);
     const auto inBetween = std::count_if(shownWhileRunning.begin(), shownWhileRunning.end(),
                                          [](int n) { return n > 0 && n < 7; });
     QVERIFY2(inBetween > 0, "no record was seen while the transfer ran");
-    QVERIFY(rig.logLines().last().contains(QStringLiteral("> \"cf 0\"  < \"OK\"")));
+    QVERIFY(logLines(rig).last().contains(QStringLiteral("> \"cf 0\"  < \"OK\"")));
 
     // A reader who scrolled up keeps the place.
     bar->setValue(0);
     rig.sendConfiguration();
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(rig.logLines().size(), 74);
+    QCOMPARE(logLines(rig).size(), 74);
 }
 
 void TestLogWindow::answersOtherThanOkStandOut()
@@ -221,10 +203,10 @@ void TestLogWindow::answersOtherThanOkStandOut()
     rig.window.showCommunicationLog();
     rig.sendConfiguration();  // an empty cycle text: the device answers "cf " with an ERR
 
-    const QStringList lines = rig.logLines();
+    const QStringList lines = logLines(rig);
     QCOMPARE(lines.size(), 7);
     int bold = 0;
-    for (QTextBlock block = rig.logView().document()->begin(); block.isValid();
+    for (QTextBlock block = logView(rig).document()->begin(); block.isValid();
          block = block.next()) {
         const bool notOk = !block.text().contains(QStringLiteral("< \"OK\""));
         QCOMPARE(standsOut(block), notOk);
@@ -244,7 +226,7 @@ void TestLogWindow::clickOnResultOpensLog()
     QVERIFY(!rig.window.communicationLog());
     QTest::mouseClick(&rig.window.resultField(), Qt::LeftButton);
     QVERIFY(rig.window.communicationLog() && rig.window.communicationLog()->isVisible());
-    QCOMPARE(rig.logLines().size(), 7);
+    QCOMPARE(logLines(rig).size(), 7);
 }
 
 void TestLogWindow::clearAndSave()
@@ -268,7 +250,7 @@ void TestLogWindow::clearAndSave()
     QTest::mouseClick(child<QAbstractButton>(log, "button_clear"), Qt::LeftButton);
     QCOMPARE(log.shownText(), QString());
     rig.click("pbx_error");
-    QCOMPARE(rig.logLines().size(), 1);
+    QCOMPARE(logLines(rig).size(), 1);
     QCOMPARE(rig.messages.count(), 0);
 }
 

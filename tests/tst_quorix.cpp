@@ -12,6 +12,7 @@
 #include "tabform2.h"
 #include "tabform4.h"
 #include "widgets.h"
+#include "window_on_device.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -133,22 +134,6 @@ void showActive(QWidget& window)
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
-
-// The main window, shown, with a simulated device behind COM2 and the settings sandboxed.
-struct WindowOnDevice {
-    explicit WindowOnDevice(SimOptions options = {}) : port(2, std::move(options)) {}
-    SettingsSandbox sandbox;
-    DeviceOnPort port;
-    RecordingMessages messages;
-    Quorix window{messages};
-
-    // Whether the device came up and the window is on the screen.
-    bool shown()
-    {
-        window.show();
-        return port.started && QTest::qWaitForWindowExposed(&window);
-    }
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "svg_icon.h"
 #include "test_support.h"
 #include "widgets.h"
+#include "window_on_device.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -72,23 +73,16 @@ void TestScreenshots::mainWindowPages()
 // A USB adapter with a long by-id name, assigned to COM2 in the settings file.
 void TestScreenshots::logAfterOneErrAnswer()
 {
-    SettingsSandbox sandbox;
-    SimDevice device;
-    QVERIFY(device.start());
-    ScopedComMapping mapping(2, device.devicePath());
-    RecordingMessages messages;
-    Quorix window(messages);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
     // An empty cycle text: the device answers the last line with an ERR.
-    child<QComboBox>(window, "combo_cycle")->setCurrentIndex(-1);
-    QTest::mousePress(&window.sendButton(), Qt::LeftButton);
-    QTest::mouseRelease(&window.sendButton(), Qt::LeftButton);
-    window.showCommunicationLog();
-    QWidget* log = child<QPlainTextEdit>(window, "text_log")->window();
+    child<QComboBox>(rig.window, "combo_cycle")->setCurrentIndex(-1);
+    rig.sendConfiguration();
+    rig.window.showCommunicationLog();
+    QWidget* log = child<QPlainTextEdit>(rig.window, "text_log")->window();
     QVERIFY(QTest::qWaitForWindowExposed(log));
     QVERIFY(save(*log, QStringLiteral("communication-log-one-err")));
-    QVERIFY(save(window, QStringLiteral("quorix-6-result-not-ok")));
+    QVERIFY(save(rig.window, QStringLiteral("quorix-6-result-not-ok")));
 }
 
 void TestScreenshots::propertiesWithAdapter()
