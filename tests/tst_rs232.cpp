@@ -74,6 +74,20 @@ bool threadCountReaches(int expected)
     return threadCount() == expected;
 }
 
+// A joined thread can linger in /proc for a moment; wait until the count holds still.
+int settledThreadCount()
+{
+    int last = threadCount();
+    for (int i = 0; i < 250; ++i) {
+        std::this_thread::sleep_for(20ms);
+        const int now = threadCount();
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
+}
+
 // Runs f on a helper thread; a hang aborts the test run instead of blocking it.
 template <class F>
 void mustReturn(F f, const char* what)
@@ -405,12 +419,12 @@ void TestRs232::openFails()
     if (!mappedTo.isEmpty())
         mapCom(index + 1, mappedTo.toStdString());
 
-    const int threads = threadCount();
+    const int threads = settledThreadCount();
     Rs232Class port;
     port.SetPort(index);
     QVERIFY(!port.Open());
     QVERIFY(!port.isOpen());
-    QCOMPARE(threadCount(), threads);
+    QVERIFY(threadCountReaches(threads));
     port.Close();
     qunsetenv("QUORIX_DEV_DIR");
     if (!mappedTo.isEmpty())
@@ -420,12 +434,12 @@ void TestRs232::openFails()
 void TestRs232::closeWhileIdleThenReopen()
 {
     PortOnPty rig;
-    const int threads = threadCount();
+    const int threads = settledThreadCount();
     QVERIFY(rig.port.Open());
     QCOMPARE(threadCount(), threads + 1);
     mustReturn([&] { rig.port.Close(); }, "Close");
     QVERIFY(!rig.port.isOpen());
-    QCOMPARE(threadCount(), threads);
+    QVERIFY(threadCountReaches(threads));
 
     QVERIFY(rig.port.Open());
     QVERIFY(rig.pty.line().write("again"));
@@ -462,7 +476,7 @@ void TestRs232::hangUp()
     QFETCH(bool, chunkOwed);
 
     PortOnPty rig;
-    const int threads = threadCount();
+    const int threads = settledThreadCount();
     QVERIFY(rig.port.Open());
     if (chunkOwed) {
         QVERIFY(rig.pty.line().write("unfetched"));
