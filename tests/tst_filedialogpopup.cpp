@@ -142,7 +142,7 @@ private slots:
                 if (!model)
                     return dialog.reject();
                 QModelIndex item;
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {  // never found: the file is not opened, checked below
                     const auto found = model->match(model->index(0, 0, list->rootIndex()),
                                                     Qt::DisplayRole, "alpha.qxc");
                     item = found.isEmpty() ? QModelIndex() : found.first();

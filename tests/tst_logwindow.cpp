@@ -174,7 +174,7 @@ void TestLogWindow::followsPacedTransfer()
     bool alwaysAtBottom = true;
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, this, [&] {
-        shownWhileRunning << logLines(rig).size() - 60;
+        shownWhileRunning << int(logLines(rig).size()) - 60;
         alwaysAtBottom = alwaysAtBottom && bar->value() == bar->maximum();
     });
     sampler.start(10);

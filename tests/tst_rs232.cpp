@@ -111,6 +111,18 @@ void mapCom(int number, const std::string& path)
             QByteArray::fromStdString(path));
 }
 
+// Opens port as COM3, which stands for the pseudo-terminal, with the given line settings.
+bool openOnCom3(Rs232Class& port, const PtyDevice& pty, uint rate, int dataBits, int stopBits)
+{
+    mapCom(3, pty.path());
+    port.SetPort(2);
+    if (!port.SetBaudRate(rate))
+        return false;
+    port.SetDataBits(dataBits);
+    port.SetStopBits(stopBits);
+    return port.Open();
+}
+
 // A port on COM1 with a pseudo-terminal behind it and a receiver attached; not yet open.
 struct PortOnPty {
     PtyDevice pty;
@@ -253,13 +265,8 @@ void TestRs232::lineSettingsAtOpen()
     termios before{};
     QVERIFY(tcgetattr(pty.slaveFd(), &before) == 0);
     QVERIFY(before.c_lflag & ICANON);  // a fresh device starts in line mode with echo
-    mapCom(3, pty.path());
     Rs232Class port;
-    port.SetPort(2);
-    QVERIFY(port.SetBaudRate(rate));
-    port.SetDataBits(dataBits);
-    port.SetStopBits(stopBits);
-    QVERIFY(port.Open());
+    QVERIFY(openOnCom3(port, pty, rate, dataBits, stopBits));
 
     termios now{};
     QVERIFY(tcgetattr(pty.slaveFd(), &now) == 0);
@@ -289,13 +296,8 @@ void TestRs232::lineSettingsRestoredAtClose()
     before.c_cflag |= CRTSCTS;
     QVERIFY(tcsetattr(pty.slaveFd(), TCSANOW, &before) == 0);
     QVERIFY(tcgetattr(pty.slaveFd(), &before) == 0);
-    mapCom(3, pty.path());
     Rs232Class port;
-    port.SetPort(2);
-    QVERIFY(port.SetBaudRate(rate));
-    port.SetDataBits(dataBits);
-    port.SetStopBits(stopBits);
-    QVERIFY(port.Open());
+    QVERIFY(openOnCom3(port, pty, rate, dataBits, stopBits));
     termios during{};
     QVERIFY(tcgetattr(pty.slaveFd(), &during) == 0);
     QVERIFY(during.c_lflag != before.c_lflag);

@@ -151,15 +151,7 @@ std::optional<std::string> SetKeys(std::string_view content, std::string_view se
 {
     if (!validChanges(section, changes))
         return std::nullopt;
-    const std::string_view body = withoutByteOrderMark(content);
-    KeyRewriter rewriter(section, changes, newLineEnd(body));
-    rewriter.out.reserve(content.size() + 128);
-    rewriter.out.append(content.substr(0, content.size() - body.size()));
-    LineReader reader(body);
-    Line line;
-    while (reader.next(line))
-        rewriter.take(line);
-    return rewriter.finish();
+    return rewriteLines<KeyRewriter>(content, section, changes);
 }
 
 }  // namespace ini

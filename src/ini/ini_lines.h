@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 // Line-level pieces shared by the INI reader and writer.
 namespace ini::lines {
@@ -103,6 +105,22 @@ inline std::string_view withoutByteOrderMark(std::string_view content)
     if (content.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         content.remove_prefix(ByteOrderMark.size());
     return content;
+}
+
+// Runs every line of content through a Rewriter (a member `out`, take(line), finish()) made
+// from args and the content's line end; a byte order mark stays in front, untouched.
+template <class Rewriter, class... Args>
+std::string rewriteLines(std::string_view content, Args&&... args)
+{
+    const std::string_view body = withoutByteOrderMark(content);
+    Rewriter rewriter(std::forward<Args>(args)..., newLineEnd(body));
+    rewriter.out.reserve(content.size() + 256);
+    rewriter.out.append(content.substr(0, content.size() - body.size()));
+    LineReader reader(body);
+    Line line;
+    while (reader.next(line))
+        rewriter.take(line);
+    return rewriter.finish();
 }
 
 }  // namespace ini::lines

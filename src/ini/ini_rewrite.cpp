@@ -151,15 +151,7 @@ std::optional<std::string> ReplaceSections(std::string_view content,
 {
     if (!validSections(sections))
         return std::nullopt;
-    const std::string_view body = withoutByteOrderMark(content);
-    Rewriter rewriter(sections, newLineEnd(body));
-    rewriter.out.reserve(content.size() + 256);
-    rewriter.out.append(content.substr(0, content.size() - body.size()));
-    LineReader reader(body);
-    Line line;
-    while (reader.next(line))
-        rewriter.take(line);
-    return rewriter.finish();
+    return rewriteLines<Rewriter>(content, sections);
 }
 
 }  // namespace ini

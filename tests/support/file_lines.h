@@ -14,23 +14,18 @@ struct FileLines {
 
 inline const std::vector<FileLines>& fileLinesTable()
 {
+    // full_crlf.qxc and the files that only spell it differently
+    static const std::vector<std::string> wholeFile{
+        "st 1 10.00\r\n", "st 2 80.50\r\n", "st 3 -20.25\r\n", "st 4 60.00\r\n",
+        "ee 1\r\n",       "em 0\r\n",       "cf 30\r\n"};
     static const std::vector<FileLines> table{
         {"start configuration", "start.qxc",
          {"st 1 0.00\r\n", "st 2 100.00\r\n", "st 3 0.00\r\n", "st 4 100.00\r\n", "ee 1\r\n",
           "em 1\r\n", "cf 0\r\n"},
          {}},
-        {"whole file, CR LF", "full_crlf.qxc",
-         {"st 1 10.00\r\n", "st 2 80.50\r\n", "st 3 -20.25\r\n", "st 4 60.00\r\n", "ee 1\r\n",
-          "em 0\r\n", "cf 30\r\n"},
-         {}},
-        {"whole file with BOM", "full_bom.qxc",
-         {"st 1 10.00\r\n", "st 2 80.50\r\n", "st 3 -20.25\r\n", "st 4 60.00\r\n", "ee 1\r\n",
-          "em 0\r\n", "cf 30\r\n"},
-         {}},
-        {"section names in any case", "full_mixed_case.qxc",
-         {"st 1 10.00\r\n", "st 2 80.50\r\n", "st 3 -20.25\r\n", "st 4 60.00\r\n", "ee 1\r\n",
-          "em 0\r\n", "cf 30\r\n"},
-         {}},
+        {"whole file, CR LF", "full_crlf.qxc", wholeFile, {}},
+        {"whole file with BOM", "full_bom.qxc", wholeFile, {}},
+        {"section names in any case", "full_mixed_case.qxc", wholeFile, {}},
         {"error section only", "error_15.qxc",
          {"st 1 0.00\r\n", "st 2 0.00\r\n", "st 3 0.00\r\n", "st 4 0.00\r\n", "ee 0\r\n",
           "em 1\r\n", "cf 15\r\n"},

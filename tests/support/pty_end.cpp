@@ -108,7 +108,7 @@ void PtyEnd::close()
     handle.reset();
 }
 
-PtyDevice::PtyDevice(PtyMode mode) : mode(mode)
+PtyDevice::PtyDevice(PtyMode startMode) : mode(startMode)
 {
     open();
 }
