@@ -1,4 +1,5 @@
 #include "exchange_log_file.h"
+#include "exchange_result.h"
 #include "log_window.h"
 #include "quorix.h"
 #include "quorix_comm.h"
@@ -10,6 +11,7 @@
 #include "window_on_device.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,8 @@ private slots:
     void resultOfEachExchange_data();
     void resultOfEachExchange();
     void openFailureResult();
+    void usualResultsShownWhole_data();
+    void usualResultsShownWhole();
     void followsPacedTransfer();
     void answersOtherThanOkStandOut();
     void clickOnResultOpensLog();
@@ -129,6 +133,36 @@ void TestLogWindow::resultOfEachExchange()
     QVERIFY(field.isVisible());
     QCOMPARE(rig.window.statusText(), QString());  // the status line still ends empty
     QCOMPARE(rig.window.minimumSize(), rig.window.maximumSize());
+}
+
+// The field holds the usual results in full beside the longest specified status line.
+void TestLogWindow::usualResultsShownWhole_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("sent") << "Sent 7/7 at 14:32:05" << false;
+    QTest::newRow("device gone") << "Stopped at line 7: device gone" << true;
+    QTest::newRow("no answer") << "Stopped at line 3: no answer" << true;
+    QTest::newRow("refused") << "Values refused" << true;
+    QTest::newRow("open failure") << "COM3 could not be opened" << true;
+}
+
+void TestLogWindow::usualResultsShownWhole()
+{
+    QFETCH(QString, result);
+    QFETCH(bool, failed);
+
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    rig.window.setStatusText(QStringLiteral("Connection to Quorix established."));
+    ResultField& field = rig.window.resultField();
+    field.showResult({result.toStdString(), failed});
+    QApplication::processEvents();
+    QCOMPARE(child<QLabel>(field, "label_result")->text(), result);
+    QLabel* statusLine = child<QLabel>(rig.window, "statusLine");
+    QVERIFY2(statusLine->width() >= statusLine->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(statusLine->width())
+                            .arg(statusLine->sizeHint().width())));
 }
 
 void TestLogWindow::openFailureResult()

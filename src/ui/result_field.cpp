@@ -21,6 +21,7 @@ ResultField::ResultField(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("resultField"));
     icon = new QLabel(this);
     label = new QLabel(this);
+    label->setObjectName(QStringLiteral("label_result"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
@@ -45,8 +46,8 @@ void ResultField::showResult(const ExchangeResult& result)
     const auto kind = failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton;
     const int iconSize = icon->width();
     icon->setPixmap(style()->standardIcon(kind).pixmap(iconSize, iconSize));
-    label->setStyleSheet(failed ? QStringLiteral("color: #b00000; font-weight: bold;")
-                                : QString());
+    // Colour and sign mark a failure; a bold face would no longer fit the usual texts.
+    label->setStyleSheet(failed ? QStringLiteral("color: #b00000;") : QString());
     setToolTip(fullText + QStringLiteral("\nClick to open the communication log"));
     showText();
 }
