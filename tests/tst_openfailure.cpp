@@ -205,44 +205,82 @@ void TestOpenFailure::permissionDenied()
 
 void TestOpenFailure::explainsEveryCause_data()
 {
-    QTest::addColumn<int>("comNumber");
+    QTest::addColumn<QString>("port");
     QTest::addColumn<int>("cause");
     QTest::addColumn<QString>("systemText");
     QTest::addColumn<QList<int>>("pids");
+    QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("paragraph");
-    QTest::newRow("nothing failed") << 4 << int(PortError::None) << "" << QList<int>() << "";
+    const QString path = "/dev/ttyUSB0";
+    QTest::newRow("nothing failed") << "COM4" << int(PortError::None) << "" << QList<int>() << ""
+                                    << "";
     QTest::newRow("no port selected")
-        << 0 << int(PortError::Unmapped) << "" << QList<int>()
+        << "COM0" << int(PortError::Unmapped) << "" << QList<int>() << ""
         << "No COM port is selected: choose one on the Properties page.\r\n";
     QTest::newRow("in use, nobody known")
-        << 4 << int(PortError::Busy) << "" << QList<int>()
+        << "COM4" << int(PortError::Busy) << "" << QList<int>() << ""
         << "COM4 is /dev/ttyUSB0, which another program is using.\r\n"
            "Close that program and try again.\r\n";
     QTest::newRow("in use by two")
-        << 4 << int(PortError::Busy) << "" << QList<int>{12, 34}
+        << "COM4" << int(PortError::Busy) << "" << QList<int>{12, 34} << ""
         << "COM4 is /dev/ttyUSB0, which is in use by p12 (process 12), p34 (process 34).\r\n"
            "Close that program and try again.\r\n";
     QTest::newRow("open here already")
-        << 4 << int(PortError::AlreadyOpen) << "" << QList<int>()
+        << "COM4" << int(PortError::AlreadyOpen) << "" << QList<int>() << ""
         << "COM4 is /dev/ttyUSB0, which this program has open already.\r\n";
     QTest::newRow("other system error")
-        << 4 << int(PortError::SystemResource) << "Cannot allocate memory" << QList<int>()
-        << "COM4 is /dev/ttyUSB0, which could not be opened: Cannot allocate memory.\r\n";
+        << "COM4" << int(PortError::SystemResource) << "Cannot allocate memory" << QList<int>()
+        << "" << "COM4 is /dev/ttyUSB0, which could not be opened: Cannot allocate memory.\r\n";
+    QTest::newRow("no permission, group dialout")
+        << "COM4" << int(PortError::PermissionDenied) << "" << QList<int>() << "dialout"
+        << "COM4 is /dev/ttyUSB0, which you may not open (permission denied).\r\n"
+           "To allow it, add yourself to the group dialout:\r\n"
+           "    sudo adduser alice dialout\r\nthen log out and log in again.\r\n";
+    // A port named by its device path: the same causes, the same fixes.
+    QTest::newRow("path not present")
+        << path << int(PortError::NotPresent) << "" << QList<int>() << ""
+        << "The port is /dev/ttyUSB0, which is not present.\r\n"
+           "Plug the adapter in, or name another device.\r\n";
+    QTest::newRow("path in use")
+        << path << int(PortError::Busy) << "" << QList<int>{12} << ""
+        << "The port is /dev/ttyUSB0, which is in use by p12 (process 12).\r\n"
+           "Close that program and try again.\r\n";
+    QTest::newRow("path, no permission, group dialout")
+        << path << int(PortError::PermissionDenied) << "" << QList<int>() << "dialout"
+        << "The port is /dev/ttyUSB0, which you may not open (permission denied).\r\n"
+           "To allow it, add yourself to the group dialout:\r\n"
+           "    sudo adduser alice dialout\r\nthen log out and log in again.\r\n";
+    QTest::newRow("path, no permission, group uucp")
+        << path << int(PortError::PermissionDenied) << "" << QList<int>() << "uucp"
+        << "The port is /dev/ttyUSB0, which you may not open (permission denied).\r\n"
+           "Ask the administrator for read and write access to it (group uucp).\r\n";
+    QTest::newRow("path, no permission, no group")
+        << path << int(PortError::PermissionDenied) << "" << QList<int>() << ""
+        << "The port is /dev/ttyUSB0, which you may not open (permission denied).\r\n"
+           "Ask the administrator for read and write access to it.\r\n";
+    QTest::newRow("path not a serial device")
+        << path << int(PortError::NotSerialDevice) << "" << QList<int>() << ""
+        << "The port is /dev/ttyUSB0, which is not a serial device.\r\n"
+           "Name a serial device instead.\r\n";
 }
 
 void TestOpenFailure::explainsEveryCause()
 {
-    QFETCH(int, comNumber);
+    QFETCH(QString, port);
     QFETCH(int, cause);
     QFETCH(QString, systemText);
     QFETCH(QList<int>, pids);
+    QFETCH(QString, group);
     QFETCH(QString, paragraph);
-    const PortFailure failure{PortError(cause), 0, systemText.toStdString()};
-    std::vector<PortUser> users;
+    OpenFailureFacts facts;
+    facts.portName = port.toStdString();
+    facts.devicePath = "/dev/ttyUSB0";
+    facts.failure = {PortError(cause), 0, systemText.toStdString()};
     for (int pid : pids)
-        users.push_back({pid, "p" + std::to_string(pid)});
-    QCOMPARE(QString::fromStdString(ExplainOpenFailure(comNumber, "/dev/ttyUSB0", failure, users)),
-             paragraph);
+        facts.users.push_back({pid, "p" + std::to_string(pid)});
+    facts.group = group.toStdString();
+    facts.userName = "alice";
+    QCOMPARE(QString::fromStdString(ExplainOpenFailure(facts)), paragraph);
 }
 
 QTEST_GUILESS_MAIN(TestOpenFailure)

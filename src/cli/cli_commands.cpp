@@ -7,6 +7,7 @@
 #include "port_run.h"
 #include "report_output.h"
 #include "serial_device_info.h"
+#include "standard_output.h"
 #include "value_text.h"
 
 #include <QFileInfo>
@@ -38,8 +39,7 @@ QString fromStd(const std::string& text)
 
 void printOut(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    WriteOut(text.toLocal8Bit());
 }
 
 void printJson(const QJsonObject& object)

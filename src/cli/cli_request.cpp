@@ -1,7 +1,12 @@
 #include "cli_request.h"
 
+#include "exit_codes.h"
+#include "same_device.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -31,14 +36,7 @@ const char* const Usage =
     "  -h, --help      show this help\n"
     "  -v, --version   show the version\n"
     "\n"
-    "Results go to standard output, messages to standard error.\n"
-    "Exit status:\n"
-    "  0  success\n"
-    "  1  values refused or file unreadable; nothing sent\n"
-    "  2  usage error\n"
-    "  3  a port could not be opened\n"
-    "  4  a device did not answer, or went away (the rest was not sent)\n"
-    "  With several ports the highest status of any port.\n";
+    "Results go to standard output, messages to standard error.\n";
 
 ParsedCommandLine usageError(const QString& text)
 {
@@ -103,11 +101,47 @@ QString portNamed(const QString& text)
     return comName ? upper : QString();
 }
 
+// Qt's parser takes "-5" for an option. After the command a negative number is a value
+// ("offset transmitter -5"): it is kept from the parser, with the place among the words it
+// goes back to. Before the command it stays an option, and an unknown one.
+struct SplitArguments {
+    QStringList forParser;
+    QList<std::pair<qsizetype, QString>> numbers;  // place among the words, number
+};
+
+SplitArguments splitNegativeNumbers(const QStringList& arguments)
+{
+    static const QRegularExpression negative(QStringLiteral("^-\\d+$"));
+    SplitArguments split;
+    qsizetype words = 0;
+    bool valueNext = false;
+    bool onlyWords = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool isValue = std::exchange(valueNext, false);
+        if (i > 0 && words > 0 && !isValue && !onlyWords && argument.contains(negative)) {
+            split.numbers.append({words++, argument});
+            continue;
+        }
+        split.forParser << argument;
+        if (i == 0 || isValue)
+            continue;
+        if (onlyWords || argument == u"-" || !argument.startsWith(u'-'))
+            ++words;
+        else if (argument == u"--")
+            onlyWords = true;
+        else
+            valueNext = argument == u"--port";
+    }
+    return split;
+}
+
 }  // namespace
 
 QString CliHelpText()
 {
-    return QString::fromLatin1(Usage);
+    return QString::fromLatin1(Usage) + QString::fromStdString(ExitStatusList(CliExitStatuses))
+           + QStringLiteral("  With several ports the highest status of any port.\n");
 }
 
 ParsedCommandLine ParseCliArguments(const QStringList& arguments)
@@ -120,13 +154,8 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption withOffsets(QStringLiteral("with-offsets"), {});
     const QCommandLineOption json(QStringLiteral("json"), {});
     parser.addOptions({help, version, port, withOffsets, json});
-    // A negative number ("offset transmitter -5") is a value, not an option.
-    static const QRegularExpression negative(QStringLiteral("^-\\d+$"));
-    QStringList options;
-    QStringList numbers;
-    for (const QString& argument : arguments)
-        (argument.contains(negative) && !options.isEmpty() ? numbers : options) << argument;
-    if (!parser.parse(options))
+    const SplitArguments split = splitNegativeNumbers(arguments);
+    if (!parser.parse(split.forParser))
         return usageError(parser.errorText());
 
     ParsedCommandLine parsed;
@@ -134,12 +163,15 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     parsed.version = parser.isSet(version);
     if (parsed.help || parsed.version)
         return parsed;
-    QStringList words = parser.positionalArguments() + numbers;
+    QStringList words = parser.positionalArguments();
+    for (const auto& [place, number] : split.numbers)
+        words.insert(place, number);
     if (words.isEmpty())
         return usageError(QStringLiteral("no command given"));
-    const std::optional<CliRequest::Command> command = commandNamed(words.takeFirst());
+    const QString commandWord = words.takeFirst();
+    const std::optional<CliRequest::Command> command = commandNamed(commandWord);
     if (!command)
-        return usageError(QStringLiteral("unknown command \"%1\"").arg(parser.positionalArguments()[0]));
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(commandWord));
 
     CliRequest request;
     request.command = *command;
@@ -161,6 +193,9 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
         return usageError(QStringLiteral("this command takes no --port"));
     if (request.ports.removeDuplicates() > 0)
         return usageError(QStringLiteral("a port is named twice"));
+    const QString sameDevice = SameDeviceNamedTwice(request.ports);
+    if (!sameDevice.isEmpty())
+        return usageError(sameDevice);
     parsed.request = request;
     return parsed;
 }

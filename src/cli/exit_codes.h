@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exit_statuses.h"
+
 // What quorix-cli's exit status tells a script. With several ports the highest code of any port.
 enum class ExitCode : int {
     Success = 0,
@@ -13,3 +15,18 @@ enum class ExitCode : int {
 
 // Stopped by SIGHUP, SIGINT or SIGTERM: 128 + the signal's number (129, 130, 143), as shells do.
 constexpr int InterruptedExitBase = 128;
+
+// Every status with its meaning, as --help and the manual page list them. The signal numbers
+// are written out: Windows has no SIGHUP.
+inline constexpr ExitStatus CliExitStatuses[] = {
+    {int(ExitCode::Success), "success"},
+    {int(ExitCode::Refused), "values refused or file unreadable; nothing sent"},
+    {int(ExitCode::Usage), "usage error"},
+    {int(ExitCode::OpenFailed), "a port could not be opened"},
+    {int(ExitCode::NoAnswer), "a device did not answer, or went away (the rest was not sent)"},
+    {int(ExitCode::DeviceRefused), "every line was answered, but a device refused one or more"},
+    {int(ExitCode::ReportLost), "the report could not be written to standard output"},
+    {InterruptedExitBase + 1, "stopped by SIGHUP (the terminal went away)"},
+    {InterruptedExitBase + 2, "stopped by SIGINT (Ctrl+C)"},
+    {InterruptedExitBase + 15, "stopped by SIGTERM"},
+};

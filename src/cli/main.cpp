@@ -1,6 +1,7 @@
 #include "cli_commands.h"
 #include "cli_request.h"
 #include "quorix_version.h"
+#include "standard_output.h"
 
 #include <QCoreApplication>
 
@@ -32,17 +33,17 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     const ParsedCommandLine parsed = ParseCliArguments(QCoreApplication::arguments());
     if (parsed.help) {
-        std::fputs(qPrintable(CliHelpText()), stdout);
-        return int(ExitCode::Success);
+        WriteOut(CliHelpText().toLocal8Bit());
+        return WithReportStatus(int(ExitCode::Success));
     }
     if (parsed.version) {
-        std::printf("quorix-cli %s\n", QuorixVersion);
-        return int(ExitCode::Success);
+        WriteOut(QByteArray("quorix-cli ") + QuorixVersion + '\n');
+        return WithReportStatus(int(ExitCode::Success));
     }
     if (!parsed.request) {
         std::fprintf(stderr, "quorix-cli: %s\nTry 'quorix-cli --help'.\n",
                      qPrintable(parsed.error));
         return int(ExitCode::Usage);
     }
-    return int(run(*parsed.request));
+    return WithReportStatus(int(run(*parsed.request)));
 }

@@ -1,5 +1,8 @@
 #include "port_run.h"
 
+#include "com_port_map.h"
+#include "failure_words.h"
+#include "open_failure.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 
@@ -9,21 +12,26 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
 std::mutex stderrLock;
 
-// The port's messages: printed at once and kept for the report. Never waits for anyone.
+// The port's messages: kept for the report, and printed at once unless the command line has
+// just said the same in its own words. Never waits for anyone.
 class PortMessages : public MessageSink {
 public:
     PortMessages(std::string name, std::vector<UserMessage>& kept)
         : portName(std::move(name)), messages(kept)
     {
     }
+    // Whether the box that follows a record is told already (set anew by every record).
+    void setToldAlready(bool told) { toldAlready = told; }
     MessageAnswer show(const UserMessage& message) override
     {
-        PrintPortMessage(portName, message);
+        if (!std::exchange(toldAlready, false))
+            PrintPortMessage(portName, message);
         messages.push_back(message);
         return message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
     }
@@ -31,40 +39,53 @@ public:
 private:
     std::string portName;
     std::vector<UserMessage>& messages;
+    bool toldAlready = false;
 };
 
-// Keeps every record of the port's connection for its report.
+// Keeps every record of the port's connection for its report and tells a failure at once.
 class PortRecorder : public ExchangeObserver {
 public:
-    explicit PortRecorder(PortReport& kept) : report(kept) {}
+    PortRecorder(PortReport& kept, PortMessages& told, const QuorixComm& connection)
+        : report(kept), messages(told), comm(connection)
+    {
+    }
     void recordExchange(const ExchangeRecord& record) override
     {
         report.exchanges.push_back(record);
+        const std::string words = record.outcome == ExchangeRecord::Outcome::OpenFailed
+                                      ? OpenFailureWords(GatherOpenFailure(comm))
+                                      : ExchangeFailureWords(record);
+        if (!words.empty())
+            PrintPortLine(report.portName, words);
+        messages.setToldAlready(!words.empty());
     }
 
 private:
     PortReport& report;
+    PortMessages& messages;
+    const QuorixComm& comm;
 };
 
-// The window's message for a COM name (a path gets the same words), then the cause it keeps to
-// the log, so that a technician on a shell learns it at once.
+// The window's message for a COM name; a device path gets the same words and cause. The
+// failure is told on standard error when it is recorded.
 void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
 {
     report.exitCode = ExitCode::OpenFailed;
-    if (report.portName.starts_with('/')) {
-        ExchangeRecord record;
-        record.when = std::chrono::system_clock::now();
-        record.portName = report.portName;
-        record.devicePath = report.portName;
-        record.outcome = ExchangeRecord::Outcome::OpenFailed;
-        record.detail = comm.openFailure();
-        comm.exchangeLog().record(record);
-        messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
-                       "Couldn't open " + report.portName + "."});
-    } else {
-        comm.ShowOpenError(std::stoi(report.portName.substr(3)) - 1);
+    const int comNumber = ComNumberOf(report.portName);
+    if (comNumber > 0) {
+        comm.ShowOpenError(comNumber - 1);
+        return;
     }
-    messages.show({MessageIcon::Error, MessageButtons::Ok, "Cause", comm.openFailure()});
+    ExchangeRecord record;
+    record.when = std::chrono::system_clock::now();
+    record.portName = report.portName;
+    record.devicePath = report.portName;
+    record.outcome = ExchangeRecord::Outcome::OpenFailed;
+    record.detail = comm.openFailure();
+    comm.exchangeLog().record(record);
+    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
+                   "Couldn't open " + report.portName + ".\r\n\r\n"
+                       + ExplainOpenFailure(GatherOpenFailure(comm))});
 }
 
 // One port from open to close, on the calling thread (which runs its own event loop).
@@ -74,13 +95,14 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
     report.portName = portName;
     PortMessages messages(portName, report.messages);
     QuorixComm comm(0, messages);
-    if (portName.starts_with('/'))
-        comm.SetDevicePath(portName);
+    const int comNumber = ComNumberOf(portName);
+    if (comNumber > 0)
+        comm.SetPort(comNumber - 1);
     else
-        comm.SetPort(std::stoi(portName.substr(3)) - 1);
+        comm.SetDevicePath(portName);
     ReceiveForwarder forwarder(comm);
     comm.SetNotifyWindow(&forwarder);
-    PortRecorder recorder(report);
+    PortRecorder recorder(report, messages, comm);
     comm.exchangeLog().addObserver(&recorder);
     const bool opened = comm.Open();
     report.devicePath = comm.devicePath();
@@ -137,6 +159,12 @@ void PrintPortMessage(const std::string& portName, const UserMessage& message)
     std::fprintf(stderr, "quorix-cli: %s%s%s: %s\n", portName.c_str(),
                  portName.empty() ? "" : ": ", message.title.c_str(),
                  oneLine(message.text).c_str());
+}
+
+void PrintPortLine(const std::string& portName, const std::string& text)
+{
+    const std::lock_guard<std::mutex> hold(stderrLock);
+    std::fprintf(stderr, "quorix-cli: %s: %s\n", portName.c_str(), text.c_str());
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,

@@ -27,6 +27,9 @@ struct PortReport {
 // Prints a message of one port to standard error the moment it is shown; safe across threads.
 void PrintPortMessage(const std::string& portName, const UserMessage& message);
 
+// Prints one line of a port in the command line's own words, as "quorix-cli: COM2: <text>".
+void PrintPortLine(const std::string& portName, const std::string& text);
+
 // Runs the job on every port at once, one thread and connection per port; the reports come back
 // in the order of the ports.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,

@@ -1,5 +1,7 @@
 #include "report_output.h"
 
+#include "exchange_text.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -54,11 +56,15 @@ QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
     const QString port = fromStd(report.portName);
     if (record.outcome == ExchangeRecord::Outcome::OpenFailed)
         return QStringLiteral("%1: not opened: %2").arg(port, fromStd(record.detail));
+    // The device's bytes never reach the terminal as they are: an escape sequence among them
+    // would recolour or retitle it.
     const QString answer = record.outcome == ExchangeRecord::Outcome::Answered
-                               ? QLatin1Char('"') + fromStd(record.answer) + QLatin1Char('"')
+                               ? QLatin1Char('"') + fromStd(VisibleBytes(record.answer))
+                                     + QLatin1Char('"')
                                : outcomeName(record.outcome);
     return QStringLiteral("%1: %2 -> %3 (%4 ms)")
-        .arg(port, fromStd(record.sent), answer, QString::number(milliseconds(record), 'f', 1));
+        .arg(port, fromStd(VisibleBytes(record.sent)), answer,
+             QString::number(milliseconds(record), 'f', 1));
 }
 
 }  // namespace

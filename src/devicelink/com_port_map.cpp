@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 namespace {
@@ -38,6 +39,16 @@ std::string canonical(const std::string& path)
 }
 
 }  // namespace
+
+int ComNumberOf(const std::string& portName)
+{
+    if (portName.size() < 4 || portName.compare(0, 3, "COM") != 0)
+        return 0;
+    int number = 0;
+    const char* end = portName.data() + portName.size();
+    auto [ptr, ec] = std::from_chars(portName.data() + 3, end, number);
+    return ec == std::errc() && ptr == end ? number : 0;
+}
 
 std::string ResolveComDevice(int comNumber)
 {

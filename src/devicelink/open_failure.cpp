@@ -1,5 +1,8 @@
 #include "open_failure.h"
 
+#include "com_port_map.h"
+#include "rs232.h"
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -16,7 +19,7 @@ std::string groupOf(const std::string& path)
     return entry ? entry->gr_name : std::string();
 }
 
-std::string userName()
+std::string currentUserName()
 {
     const passwd* entry = getpwuid(geteuid());
     return entry ? entry->pw_name : std::string("$USER");
@@ -34,30 +37,68 @@ std::string usersText(const std::vector<PortUser>& users)
     return text;
 }
 
-std::string permissionAdvice(const std::string& path)
+std::string permissionAdvice(const OpenFailureFacts& facts)
 {
-    const std::string group = groupOf(path);
-    if (group == "dialout") {
+    if (facts.group == "dialout") {
         return "To allow it, add yourself to the group dialout:\r\n"
-               "    sudo adduser " + userName() + " dialout\r\n"
+               "    sudo adduser " + facts.userName + " dialout\r\n"
                "then log out and log in again.\r\n";
     }
-    if (!group.empty())
-        return "Ask the administrator for read and write access to it (group " + group + ").\r\n";
+    if (!facts.group.empty())
+        return "Ask the administrator for read and write access to it (group " + facts.group
+            + ").\r\n";
     return "Ask the administrator for read and write access to it.\r\n";
+}
+
+bool namedByPath(const std::string& portName)
+{
+    return portName.starts_with('/') || portName.starts_with("\\\\");
+}
+
+// The sentence's start, so that a COM name and a device path share every cause and fix.
+struct Subject {
+    std::string is;       // "COM2 is /dev/ttyUSB0, which " or "The port is /dev/ttyUSB0, which "
+    std::string another;  // the fix of a wrong device
+    std::string serial;   // the fix of a device that is no serial port
+};
+
+Subject subjectOf(const OpenFailureFacts& facts)
+{
+    if (namedByPath(facts.portName))
+        return {"The port is " + facts.devicePath + ", which ", "name another device",
+                "Name a serial device instead.\r\n"};
+    const std::string& com = facts.portName;
+    return {com + " is " + facts.devicePath + ", which ",
+            "assign another device to " + com + " on the Properties page",
+            "Assign a serial device to " + com + " on the Properties page.\r\n"};
 }
 
 }  // namespace
 
-std::string ExplainOpenFailure(int comNumber, const std::string& devicePath,
-                               const PortFailure& failure, const std::vector<PortUser>& users)
+OpenFailureFacts GatherOpenFailure(const Rs232Class& port)
 {
+    OpenFailureFacts facts;
+    facts.portName = port.portName();
+    facts.devicePath = port.devicePath();
+    facts.failure = port.lastFailure();
+    if (facts.failure.cause == PortError::Busy)
+        facts.users = OtherUsersOf(facts.devicePath);
+    if (facts.failure.cause == PortError::PermissionDenied) {
+        facts.group = groupOf(facts.devicePath);
+        facts.userName = currentUserName();
+    }
+    return facts;
+}
+
+std::string ExplainOpenFailure(const OpenFailureFacts& facts)
+{
+    const PortFailure& failure = facts.failure;
     if (failure.cause == PortError::None)
         return {};
-    if (comNumber < 1)
+    const std::string& com = facts.portName;
+    if (!namedByPath(com) && ComNumberOf(com) < 1)
         return "No COM port is selected: choose one on the Properties page.\r\n";
-    const std::string com = "COM" + std::to_string(comNumber);
-    const std::string device = com + " is " + devicePath;
+    const Subject subject = subjectOf(facts);
     switch (failure.cause) {
     case PortError::Unmapped:
         return com + " stands for no device: no serial device is present for it.\r\n"
@@ -65,27 +106,25 @@ std::string ExplainOpenFailure(int comNumber, const std::string& devicePath,
             + " on the Properties page.\r\n";
     case PortError::NotPresent:
     case PortError::DeviceGone:
-        return device + ", which is not present.\r\n"
-                        "Plug the adapter in, or assign another device to " + com
-            + " on the Properties page.\r\n";
+        return subject.is + "is not present.\r\nPlug the adapter in, or " + subject.another
+            + ".\r\n";
     case PortError::Busy:
-        if (users.empty())
-            return device + ", which another program is using.\r\nClose that program and try "
-                            "again.\r\n";
-        return device + ", which is in use by " + usersText(users)
+        if (facts.users.empty())
+            return subject.is + "another program is using.\r\nClose that program and try "
+                                "again.\r\n";
+        return subject.is + "is in use by " + usersText(facts.users)
             + ".\r\nClose that program and try again.\r\n";
     case PortError::PermissionDenied:
-        return device + ", which you may not open (permission denied).\r\n"
-            + permissionAdvice(devicePath);
+        return subject.is + "you may not open (permission denied).\r\n"
+            + permissionAdvice(facts);
     case PortError::NotSerialDevice:
-        return device + ", which is not a serial device.\r\nAssign a serial device to " + com
-            + " on the Properties page.\r\n";
+        return subject.is + "is not a serial device.\r\n" + subject.serial;
     case PortError::AlreadyOpen:
-        return device + ", which this program has open already.\r\n";
+        return subject.is + "this program has open already.\r\n";
     default:
         break;
     }
     const std::string reason = failure.systemText.empty() ? std::string("unknown cause")
                                                           : failure.systemText;
-    return device + ", which could not be opened: " + reason + ".\r\n";
+    return subject.is + "could not be opened: " + reason + ".\r\n";
 }

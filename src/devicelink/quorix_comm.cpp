@@ -197,9 +197,7 @@ void QuorixComm::ShowOpenError(int index)
     const bool triedThisPort = index < INT_MAX && portName() == "COM" + std::to_string(index + 1);
     if (failure.cause != PortError::None && triedThisPort) {
         // The specified words stay; this paragraph tells the real cause.
-        const auto users = failure.cause == PortError::Busy ? OtherUsersOf(devicePath())
-                                                            : std::vector<PortUser>();
-        text += "\r\n" + ExplainOpenFailure(index + 1, devicePath(), failure, users);
+        text += "\r\n" + ExplainOpenFailure(GatherOpenFailure(*this));
     }
     messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error", text});
 }

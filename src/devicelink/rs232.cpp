@@ -6,23 +6,11 @@
 #include <QCoreApplication>
 
 #include <array>
-#include <charconv>
 
 namespace {
 
 constexpr std::array<std::uint32_t, 10> SupportedRates{110,  300,  600,   1200,  2400,
                                                        4800, 9600, 14400, 19200, 38400};
-
-// "COM3" -> 3; 0 for anything else.
-int comNumberOf(const std::string& name)
-{
-    if (name.size() < 4 || name.compare(0, 3, "COM") != 0)
-        return 0;
-    int number = 0;
-    const char* end = name.data() + name.size();
-    auto [ptr, ec] = std::from_chars(name.data() + 3, end, number);
-    return ec == std::errc() && ptr == end ? number : 0;
-}
 
 // A name given as the device itself: /dev/ttyUSB0, or \\.\COM3 on Windows.
 bool isDevicePath(const std::string& name)
@@ -111,7 +99,7 @@ bool Rs232Class::Open()
     }
     impl->openFailureText.clear();
     const std::string& name = impl->portName;
-    const int number = comNumberOf(name);
+    const int number = ComNumberOf(name);
     impl->lastPath = isDevicePath(name) ? name
                      : number > 0       ? ResolveComDevice(number)
                                         : std::string();

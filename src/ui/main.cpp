@@ -11,16 +11,14 @@
 
 namespace {
 
-constexpr int UsageExitCode = 2;
-
 // --help and --version still answer; anything else says where to go instead of aborting.
 int runWithoutDisplay(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     if (!ParseStartOptions(application))
-        return UsageExitCode;
+        return int(QuorixExit::Usage);
     std::fprintf(stderr, "%s\n", qPrintable(NoDisplayMessage()));
-    return 1;
+    return int(QuorixExit::NoDisplay);
 }
 
 }  // namespace
@@ -35,7 +33,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("de.hallestad.quorix"));
     const std::optional<StartOptions> options = ParseStartOptions(application);
     if (!options)
-        return UsageExitCode;
+        return int(QuorixExit::Usage);
     GuiMessages messages;
     ApplicationClass program([&messages, &options]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<Quorix>(messages);

@@ -56,9 +56,10 @@ std::optional<StartOptions> ParseStartOptions(const QCoreApplication& applicatio
 {
     QCoreApplication::setApplicationVersion(QString::fromLatin1(QuorixVersion));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Sets up a Quorix sensor device over its RS-232 line.\n"
-        "Without a display, use quorix-cli."));
+    parser.setApplicationDescription(
+        QStringLiteral("Sets up a Quorix sensor device over its RS-232 line.\n"
+                       "Without a display, use quorix-cli.\n\n")
+        + QString::fromStdString(ExitStatusList(QuorixExitStatuses)).trimmed());
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption port(QStringLiteral("port"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exit_statuses.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,6 +13,15 @@ class Quorix;
 struct StartOptions {
     int comIndex = -1;  // 0 for COM1 .. 7 for COM8; -1 keeps the stored port
     QString file;       // a configuration file to open; empty for none
+};
+
+// What quorix's exit status tells; --help lists the table.
+enum class QuorixExit : int { Closed = 0, NoDisplay = 1, Usage = 2 };
+inline constexpr ExitStatus QuorixExitStatuses[] = {
+    {int(QuorixExit::Closed), "the window was closed, or after --help or --version"},
+    {int(QuorixExit::NoDisplay), "no display to show the window on"},
+    {int(QuorixExit::Usage), "a wrong option or port, or more than one file"},
+    {255, "the window could not be made (the program returns -1)"},
 };
 
 // Reads --port and the file argument. --help and --version print and end the program (exit 0);

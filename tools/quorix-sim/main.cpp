@@ -34,15 +34,15 @@ int main(int argc, char** argv)
         parseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (commandLine.help) {
         std::cout << simUsage(argv[0]);
-        return 0;
+        return int(SimExit::Stopped);
     }
     if (commandLine.version) {
         std::cout << "quorix-sim " << QuorixVersion << "\n";
-        return 0;
+        return int(SimExit::Stopped);
     }
     if (!commandLine.error.empty()) {
         std::cerr << argv[0] << ": " << commandLine.error << "\n" << simUsage(argv[0]);
-        return 2;
+        return int(SimExit::Usage);
     }
     // Block the stop signals before any thread starts, then take them with sigwait.
     sigset_t stopSignals;
@@ -56,19 +56,19 @@ int main(int argc, char** argv)
     device.setObserver(logExchange);
     if (!device.start()) {
         std::cerr << argv[0] << ": cannot create a pseudo-terminal\n";
-        return 1;
+        return int(SimExit::NoDevice);
     }
     if (!commandLine.linkPath.empty()) {
         const std::string refused = device.linkTo(commandLine.linkPath);
         if (!refused.empty()) {
             std::cerr << argv[0] << ": cannot link " << commandLine.linkPath << ": " << refused
                       << "\n";
-            return 1;
+            return int(SimExit::NoDevice);
         }
     }
     std::cout << device.devicePath() << std::endl;
     int signal = 0;
     sigwait(&stopSignals, &signal);
     std::cerr << "-- stopped\n";
-    return 0;
+    return int(SimExit::Stopped);
 }

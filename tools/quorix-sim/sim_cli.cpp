@@ -137,11 +137,15 @@ std::string describeState(const SimState& s)
 
 std::string simUsage(std::string_view program)
 {
+    const std::size_t slash = program.rfind('/');
+    const std::string window = slash == std::string_view::npos
+                                   ? std::string("quorix")
+                                   : std::string(program.substr(0, slash + 1)) + "quorix";
     std::string usage = "Usage: " + std::string(program) + " [options]\n";
     usage += R"(
 A simulated Quorix on a pseudo-terminal. Prints the device path (e.g. /dev/pts/7) as its first
 line on stdout; the configuration tool opens that path (or the --link) as its serial port, e.g.
-  QUORIX_COM2=/dev/pts/7 build/bin/quorix
+  QUORIX_COM2=/dev/pts/7 )" + window + R"(
 Every line received is logged on stderr ("<- st 1 0.0") with the answer ("-> OK") and, after an
 accepted line, the values the device now holds. Ends on Ctrl+C, SIGTERM or SIGHUP.
 
@@ -172,6 +176,7 @@ Talking to it by hand (the device is in raw mode, so no echo and no line editing
   printf 'ee 1\r\n' > /dev/pts/7; timeout 1 cat /dev/pts/7
 prints "OK". Answers wait on the device until something reads them (the tool clears
 them when it opens the port).
+
 )";
-    return usage;
+    return usage + ExitStatusList(SimExitStatuses);
 }

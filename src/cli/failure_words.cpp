@@ -1,0 +1,137 @@
+#include "failure_words.h"
+
+#include "com_port_map.h"
+#include "exchange_text.h"
+#include "quorix_comm.h"
+#include "settings_file.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+#ifdef _WIN32
+const std::string ExampleDevice = "\\\\.\\COM10";
+#else
+const std::string ExampleDevice = "/dev/ttyUSB0";
+#endif
+
+// The settings file as a person types it: the home folder as "~".
+std::string settingsFileShown()
+{
+    const std::string path = settings::FilePath();
+    const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
+    if (home.size() > 1 && path.starts_with(home + '/'))
+        return "~" + path.substr(home.size());
+    return path;
+}
+
+std::string comName(int number)
+{
+    return "COM" + std::to_string(number);
+}
+
+std::string assignFix(int number)
+{
+    return "add " + comName(number) + "=" + ExampleDevice + " under [Ports] in "
+        + settingsFileShown() + ", or use --port " + ExampleDevice;
+}
+
+// How the port comes to stand for `what` instead, wherever its device was set.
+std::string otherDeviceFix(int number, const std::string& what)
+{
+    if (number < 1)
+        return "use --port with " + what;
+    switch (MappingSourceOf(number)) {
+    case ComMappingSource::Environment:
+        return "set QUORIX_" + comName(number) + " to " + what;
+    case ComMappingSource::SettingsFile:
+        return "map " + comName(number) + " to " + what + " under [Ports] in "
+            + settingsFileShown();
+    case ComMappingSource::Automatic:
+        break;
+    }
+    return assignFix(number);
+}
+
+std::string busyCause(const std::vector<PortUser>& users)
+{
+    if (users.empty())
+        return "in use by another program";
+    std::string text = "in use by ";
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        const std::string& program = users[i].program;
+        text += (i == 0 ? "" : " and ")
+            + (program.empty() ? std::string("a program") : VisibleBytes(program))
+            + ", process " + std::to_string(users[i].pid);
+    }
+    return text;
+}
+
+std::string permissionFix(const OpenFailureFacts& facts)
+{
+    if (facts.group == "dialout")
+        return "add yourself to the group dialout: sudo adduser " + facts.userName
+            + " dialout, then log out and in again";
+    if (!facts.group.empty())
+        return "ask the administrator for read and write access; it belongs to the group "
+            + facts.group;
+    return "ask the administrator for read and write access to it";
+}
+
+}  // namespace
+
+std::string OpenFailureWords(const OpenFailureFacts& facts)
+{
+    const int number = ComNumberOf(facts.portName);
+    // A COM name says which device it stood for; a device path is that device already.
+    const std::string device =
+        number > 0 && !facts.devicePath.empty() ? facts.devicePath + ": " : std::string();
+    const auto line = [&device](const std::string& cause, const std::string& fix) {
+        return device + cause + (fix.empty() ? std::string() : " (" + fix + ")");
+    };
+    const PortFailure& failure = facts.failure;
+    switch (failure.cause) {
+    case PortError::None:
+        return {};
+    case PortError::Unmapped:
+        return line("no device assigned", assignFix(number));
+    case PortError::NotPresent:
+    case PortError::DeviceGone:
+        return line("not present",
+                    "plug the adapter in, or " + otherDeviceFix(number, "another device"));
+    case PortError::Busy:
+        return line(busyCause(facts.users), facts.users.size() > 1 ? "close them and try again"
+                                                                   : "close it and try again");
+    case PortError::PermissionDenied:
+        return line("permission denied", permissionFix(facts));
+    case PortError::NotSerialDevice:
+        return line("not a serial device", otherDeviceFix(number, "a serial device"));
+    case PortError::AlreadyOpen:
+        return line("open already in this program", {});
+    default:
+        break;
+    }
+    return line("cannot be opened: "
+                    + (failure.systemText.empty() ? std::string("unknown cause")
+                                                  : failure.systemText),
+                {});
+}
+
+std::string ExchangeFailureWords(const ExchangeRecord& record)
+{
+    const std::string sent = "\"" + VisibleBytes(record.sent) + "\"";
+    switch (record.outcome) {
+    case ExchangeRecord::Outcome::TimedOut:
+        return "no answer to " + sent + " within "
+            + std::to_string(QuorixComm::AnswerTimeoutMilliseconds)
+            + " ms, nothing more sent (check that the device is switched on and connected, "
+              "then try again)";
+    case ExchangeRecord::Outcome::DeviceGone:
+        return "the device went away during " + sent
+            + ", nothing more sent (plug it in again, then try again)";
+    default:
+        break;
+    }
+    return {};
+}
