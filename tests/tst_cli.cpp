@@ -1,15 +1,24 @@
 #include "file_lines.h"
+#include "port_users.h"
 #include "rs232.h"
 #include "scratch_machine.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -25,22 +34,68 @@ private slots:
     void sendStopsAtFirstLineWithoutAnswer();
     void portNotOpened_data();
     void portNotOpened();
+    void permissionDenied_data();
+    void permissionDenied();
+    void deviceBytesEscaped_data();
+    void deviceBytesEscaped();
+    void lostReport_data();
+    void lostReport();
+    void sameDeviceTwice_data();
+    void sameDeviceTwice();
     void jsonHoldsTheSameFacts();
     void fourPortsOneSilent();
     void singleCommands_data();
     void singleCommands();
     void check_data();
     void check();
-    void usageErrors_data();
-    void usageErrors();
+    void argumentLists_data();
+    void argumentLists();
     void portsListed();
     void version();
 };
 
 namespace {
 
-const char* const TimeoutText = "Quorix Timeout: Timeout! Quorix doesn't respond upon "
-                                "configuration data.";
+const char* const CheckTheDevice = ", nothing more sent (check that the device is switched on "
+                                   "and connected, then try again)";
+
+// The text with each $NAME replaced by its value.
+QString expanded(QString text, const QMap<QString, QString>& values)
+{
+    for (auto it = values.keyValueBegin(); it != values.keyValueEnd(); ++it)
+        text.replace(QLatin1Char('$') + it->first, it->second);
+    return text;
+}
+
+// Waits until the process has the device open (its descriptor shows in /proc).
+bool waitUntilHeld(const std::string& path, qint64 pid)
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        for (const PortUser& user : OtherUsersOf(path)) {
+            if (user.pid == pid)
+                return true;
+        }
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+QString firstLine(const QString& text)
+{
+    return text.section(u'\n', 0, 0);
+}
+
+// No byte that a terminal would act on: control bytes other than the line end, DEL, and the
+// control characters of the upper half (CSI among them).
+bool safeForTerminal(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            return false;
+    }
+    return true;
+}
 
 struct Run {
     int exitCode = -1;
@@ -70,12 +125,31 @@ public:
         environment.insert(QLatin1String(name), value);
     }
     QString missingPath() const { return scratch.filePath(QStringLiteral("missing")); }
+    QString home() const { return scratch.path(); }
+    // The settings file in the configuration folder, $XDG_CONFIG_HOME/Hallestad/Morvalo.ini.
+    bool writeSettings(const QString& configHome, const QByteArray& text)
+    {
+        set("XDG_CONFIG_HOME", configHome);
+        QDir().mkpath(configHome + QStringLiteral("/Hallestad"));
+        QFile file(configHome + QStringLiteral("/Hallestad/Morvalo.ini"));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+    // Standard output goes to this file instead of the test.
+    void sendOutputTo(const QString& path) { outputFile = path; }
+    // The program runs through this one, e.g. {"setpriv", "--reuid=nobody", ...}.
+    void runThrough(const QStringList& command) { wrapper = command; }
 
     Run run(const QStringList& arguments) const
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
+        if (wrapper.isEmpty())
+            process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
+        else
+            process.start(wrapper.first(),
+                          wrapper.mid(1) << QStringLiteral(QUORIX_CLI_PATH) << arguments);
         Run result;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -91,6 +165,8 @@ public:
 private:
     QTemporaryDir scratch;
     QProcessEnvironment environment;
+    QString outputFile;
+    QStringList wrapper;
 };
 
 QString dataFile(const char* name)
@@ -158,15 +234,23 @@ void TestCli::sendStopsAtFirstLineWithoutAnswer_data()
     QTest::addColumn<SimOptions>("options");
     QTest::addColumn<int>("received");
     QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("err");
     SimOptions silent;
     silent.silent = true;
-    QTest::newRow("silent") << silent << 1 << "no answer";
+    QTest::newRow("silent") << silent << 1 << "no answer"
+                            << QString("no answer to \"st 1 0.00\" within 1000 ms")
+                                   + CheckTheDevice;
     SimOptions fromThird;
     fromThird.silentFromLine = 3;
-    QTest::newRow("silent from the third line") << fromThird << 3 << "no answer";
+    QTest::newRow("silent from the third line")
+        << fromThird << 3 << "no answer"
+        << QString("no answer to \"st 3 0.00\" within 1000 ms") + CheckTheDevice;
     SimOptions hangUp;
     hangUp.hangUpAfterLines = 2;
-    QTest::newRow("hangs up on the second line") << hangUp << 2 << "device gone";
+    QTest::newRow("hangs up on the second line")
+        << hangUp << 2 << "device gone"
+        << "the device went away during \"st 2 100.00\", nothing more sent (plug it in again, "
+           "then try again)";
 }
 
 void TestCli::sendStopsAtFirstLineWithoutAnswer()
@@ -174,6 +258,7 @@ void TestCli::sendStopsAtFirstLineWithoutAnswer()
     QFETCH(SimOptions, options);
     QFETCH(int, received);
     QFETCH(QString, outcome);
+    QFETCH(QString, err);
     SimDevice device(options);
     QVERIFY(device.start());
     Shell shell;
@@ -184,7 +269,7 @@ void TestCli::sendStopsAtFirstLineWithoutAnswer()
 
     QCOMPARE(run.exitCode, 4);
     QCOMPARE(int(device.receivedLines().size()), received);
-    QCOMPARE(run.err, QStringLiteral("quorix-cli: COM2: ") + TimeoutText + u'\n');
+    QCOMPARE(run.err, QStringLiteral("quorix-cli: COM2: ") + err + u'\n');
     QVERIFY2(run.out.contains(QStringLiteral("-> ") + outcome + QStringLiteral(" (")),
              qPrintable(run.out));
     QVERIFY(run.out.endsWith(QStringLiteral("): stopped: no answer\n")));
@@ -192,43 +277,257 @@ void TestCli::sendStopsAtFirstLineWithoutAnswer()
 
 void TestCli::portNotOpened_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("cause");  // a part of the cause
-    QTest::newRow("busy") << "busy" << "is in use by another program";
-    QTest::newRow("missing") << "missing" << "missing: No such file or directory";
-    QTest::newRow("mapped to nothing") << "unmapped" << "no serial device is assigned to COM2";
-    QTest::newRow("missing path") << "path" << "missing: No such file or directory";
+    QTest::addColumn<QString>("kind");  // how the port comes to fail
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("line");  // what standard error says, after "quorix-cli: "
+    const QString settings = "under [Ports] in ~/.config/Hallestad/Morvalo.ini";
+    QTest::newRow("COM name without a device")
+        << "unmapped" << "COM5"
+        << "COM5: no device assigned (add COM5=/dev/ttyUSB0 " + settings
+               + ", or use --port /dev/ttyUSB0)";
+    QTest::newRow("COM name without a device, settings outside the home folder")
+        << "unmapped, settings elsewhere" << "COM5"
+        << "COM5: no device assigned (add COM5=/dev/ttyUSB0 under [Ports] in "
+           "$ELSEWHERE/Hallestad/Morvalo.ini, or use --port /dev/ttyUSB0)";
+    QTest::newRow("COM name from the environment, not present")
+        << "missing" << "COM2"
+        << "COM2: $MISSING: not present (plug the adapter in, or set QUORIX_COM2 to another "
+           "device)";
+    QTest::newRow("COM name from the settings file, not present")
+        << "missing, in the settings file" << "COM2"
+        << "COM2: $MISSING: not present (plug the adapter in, or map COM2 to another device "
+               + settings + ")";
+    QTest::newRow("path not present")
+        << "missing" << "$MISSING"
+        << "$MISSING: not present (plug the adapter in, or use --port with another device)";
+    QTest::newRow("COM name, busy")
+        << "held" << "COM2" << "COM2: $DEV: in use by sleep, process $PID (close it and try again)";
+    QTest::newRow("path, busy") << "held" << "$DEV"
+                                << "$DEV: in use by sleep, process $PID (close it and try again)";
+    QTest::newRow("busy, the holder unknown")
+        << "locked" << "COM2" << "COM2: $DEV: in use by another program (close it and try again)";
+    QTest::newRow("COM name, not a serial device")
+        << "file" << "COM2"
+        << "COM2: $FILE: not a serial device (set QUORIX_COM2 to a serial device)";
+    QTest::newRow("path, not a serial device")
+        << "file" << "$FILE" << "$FILE: not a serial device (use --port with a serial device)";
 }
 
 void TestCli::portNotOpened()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, cause);
+    QFETCH(QString, port);
+    QFETCH(QString, line);
     SimDevice device;
     QVERIFY(device.start());
     Shell shell;
-    QString port = QStringLiteral("COM2");
-    Rs232Class holder;
-    if (kind == u"busy") {
-        shell.map(2, device.devicePath());
-        holder.SetDevicePath(device.devicePath());
-        QVERIFY(holder.Open());
-    } else if (kind == u"missing") {
-        shell.map(2, shell.missingPath().toStdString());
-    } else if (kind == u"path") {
-        port = shell.missingPath();
+    QTemporaryDir elsewhere;
+    QVERIFY(shell.writeSettings(shell.home() + "/.config", {}));
+    const QString dev = QString::fromStdString(device.devicePath());
+    // A lock taken here is seen, but this process is the far end of the line and not named; a
+    // program that holds the device without a lock is found and named.
+    Rs232Class locked;
+    QProcess held;
+    if (kind == u"locked") {
+        locked.SetDevicePath(device.devicePath());
+        QVERIFY(locked.Open());
+    } else if (kind == u"held") {
+        held.start("sh", {"-c", "exec sleep 60 < " + dev});
+        QVERIFY(held.waitForStarted());
+        QVERIFY(waitUntilHeld(device.devicePath(), held.processId()));
     }
+    const auto stopHolder = qScopeGuard([&held] {
+        held.kill();
+        held.waitForFinished();
+    });
+    if (kind == u"unmapped, settings elsewhere")
+        QVERIFY(shell.writeSettings(elsewhere.path(), {}));
+    const QMap<QString, QString> values{{"DEV", dev},
+                                        {"MISSING", shell.missingPath()},
+                                        {"FILE", QString(QUORIX_TEST_DATA "/start.qxc")},
+                                        {"ELSEWHERE", elsewhere.path()},
+                                        {"PID", QString::number(held.processId())}};
+    const QString mapped = kind == u"file"                     ? values["FILE"]
+                           : kind == u"held" || kind == u"locked" ? dev
+                                                                : values["MISSING"];
+    if (kind == u"missing, in the settings file")
+        QVERIFY(shell.writeSettings(shell.home() + "/.config", "[Ports]\nCOM2=" + mapped.toUtf8()));
+    else if (!kind.startsWith(u"unmapped"))
+        shell.map(2, mapped.toStdString());
+    port = expanded(port, values);
 
-    const Run run = shell.run({QStringLiteral("send"), dataFile("start.qxc"),
-                               QStringLiteral("--port"), port});
+    const Run run = shell.run({"send", dataFile("start.qxc"), "--port", port});
 
     QCOMPARE(run.exitCode, 3);
     QVERIFY(device.receivedLines().empty());
-    QVERIFY2(run.err.contains(QStringLiteral("Quorix Error: Couldn't open ") + port),
-             qPrintable(run.err));
-    QVERIFY2(run.err.contains(cause), qPrintable(run.err));
+    QCOMPARE(run.err, "quorix-cli: " + expanded(line, values) + '\n');
     QVERIFY2(run.out.contains(QStringLiteral(": not opened: ")), qPrintable(run.out));
     QVERIFY(run.out.endsWith(QStringLiteral("port not opened\n")));
+    // The report keeps the window's message, its specified words first.
+    const Run json = shell.run({"send", dataFile("start.qxc"), "--port", port, "--json"});
+    const QJsonArray messages = jsonOf(json).value("ports").toArray().first().toObject()
+                                    .value("messages").toArray();
+    QCOMPARE(messages.size(), 1);
+    const QString box = messages.first().toObject().value("text").toString();
+    QVERIFY2(box.startsWith("Couldn't open " + port + ".\r\n\r\n"), qPrintable(box));
+    QCOMPARE(box.contains("Either the serial interface is not available or\r\nit is used by "
+                          "another Windows application.\r\n"),
+             port.startsWith("COM"));
+}
+
+void TestCli::permissionDenied_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("COM name") << "COM2";
+    QTest::newRow("path") << "$DEV";
+}
+
+// As root the program runs as the user nobody on a device of the group dialout; an ordinary
+// user takes the right away from themself.
+void TestCli::permissionDenied()
+{
+    QFETCH(QString, port);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const std::string path = device.devicePath();
+    QString fix;
+    if (geteuid() == 0) {
+        const group* dialout = getgrnam("dialout");
+        const passwd* nobody = getpwnam("nobody");
+        if (!dialout || !nobody)
+            QSKIP("needs the group dialout and the user nobody");
+        QVERIFY(chown(path.c_str(), 0, dialout->gr_gid) == 0 && chmod(path.c_str(), 0660) == 0);
+        shell.runThrough({"setpriv", "--reuid=nobody",
+                          "--regid=" + QString::number(nobody->pw_gid), "--clear-groups"});
+        fix = "add yourself to the group dialout: sudo adduser nobody dialout, then log out and "
+              "in again";
+    } else {
+        QVERIFY(chmod(path.c_str(), 0) == 0);
+        struct stat info {};
+        QVERIFY(stat(path.c_str(), &info) == 0);
+        const group* owner = getgrgid(info.st_gid);
+        QVERIFY(owner);
+        fix = QString("ask the administrator for read and write access; it belongs to the "
+                      "group ") + owner->gr_name;
+    }
+    shell.map(2, path);
+    const QString dev = QString::fromStdString(path);
+    port.replace("$DEV", dev);
+
+    const Run run = shell.run({"remove-errors", "--port", port});
+
+    QCOMPARE(run.exitCode, 3);
+    const QString named = port == dev ? dev : port + ": " + dev;
+    QCOMPARE(run.err, "quorix-cli: " + named + ": permission denied (" + fix + ")\n");
+}
+
+void TestCli::deviceBytesEscaped_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("colour and title") << QByteArray("\x1b[31mRED\x1b]0;TITLE\x07")
+                                      << R"("\x1B[31mRED\x1B]0;TITLE\x07")";
+    QTest::newRow("delete and backspace") << QByteArray("\x7f\x08OK") << R"("\x7F\x08OK")";
+}
+
+void TestCli::deviceBytesEscaped()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, shown);
+    SimOptions options;
+    options.fixedAnswer = answer.toStdString();
+    SimDevice device(options);
+    QVERIFY(device.start());
+    Shell shell;
+
+    const Run run = shell.run({"offset", "receiver", "5", "--port",
+                               QString::fromStdString(device.devicePath())});
+
+    QCOMPARE(device.receivedLines(), Lines{"sc 1 5\r\n"});
+    QVERIFY2(run.out.contains("sc 1 5 -> " + shown + " ("), qPrintable(run.out));
+    QVERIFY2(safeForTerminal(run.out), qPrintable(run.out));
+    QVERIFY2(safeForTerminal(run.err), qPrintable(run.err));
+}
+
+void TestCli::lostReport_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("linesSent");
+    const QString file = dataFile("start.qxc");
+    QTest::newRow("check as JSON") << QStringList{"check", file, "--json"} << 6 << 0;
+    QTest::newRow("check as text") << QStringList{"check", file} << 6 << 0;
+    QTest::newRow("ports") << QStringList{"ports"} << 6 << 0;
+    QTest::newRow("help") << QStringList{"--help"} << 6 << 0;
+    QTest::newRow("send, the device configured")
+        << QStringList{"send", file, "--port", "$DEV"} << 6 << 7;
+    QTest::newRow("send, a port not opened as well")
+        << QStringList{"send", file, "--port", "$DEV", "--port", "$MISSING", "--json"} << 6
+        << 7;
+    QTest::newRow("usage error: nothing to write") << QStringList{"-5"} << 2 << 0;
+}
+
+void TestCli::lostReport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, linesSent);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    shell.sendOutputTo("/dev/full");
+    const QMap<QString, QString> values{{"DEV", QString::fromStdString(device.devicePath())},
+                                        {"MISSING", shell.missingPath()}};
+    for (QString& argument : arguments)
+        argument = expanded(argument, values);
+
+    const Run run = shell.run(arguments);
+
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(int(device.receivedLines().size()), linesSent);
+    const QString lost = "quorix-cli: the report could not be written to standard output (No "
+                         "space left on device)\n";
+    QVERIFY2(run.err.endsWith(lost) == (exitCode == 6), qPrintable(run.err));
+}
+
+void TestCli::sameDeviceTwice_data()
+{
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("COM name and its device") << QStringList{"COM2", "$DEV"}
+                                             << "COM2 and $DEV are the same device ($DEV)";
+    QTest::newRow("link and its target") << QStringList{"$LINK", "$DEV"}
+                                         << "$LINK and $DEV are the same device ($DEV)";
+    QTest::newRow("two COM names of one device")
+        << QStringList{"COM3", "$DEV", "COM1"} << "$DEV and COM1 are the same device ($DEV)";
+}
+
+void TestCli::sameDeviceTwice()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QString, err);
+    SimDevice device;
+    SimDevice other;
+    QVERIFY(device.start() && other.start());
+    Shell shell;
+    const QString link = shell.home() + "/quorix-com2";
+    QVERIFY(device.linkTo(link.toStdString()).empty());
+    shell.map(1, link.toStdString());
+    shell.map(2, device.devicePath());
+    shell.map(3, other.devicePath());
+    const QMap<QString, QString> values{{"DEV", QString::fromStdString(device.devicePath())},
+                                        {"LINK", link}};
+    QStringList arguments{"remove-errors"};
+    for (const QString& port : ports)
+        arguments << "--port" << expanded(port, values);
+
+    const Run run = shell.run(arguments);
+
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(firstLine(run.err), "quorix-cli: " + expanded(err, values) + ": name it once");
+    QVERIFY(device.receivedLines().empty());
+    QVERIFY(other.receivedLines().empty());
 }
 
 void TestCli::jsonHoldsTheSameFacts()
@@ -293,7 +592,8 @@ void TestCli::fourPortsOneSilent()
         QCOMPARE(devices[index]->receivedLines().size(), silent ? 1u : 7u);
         QCOMPARE(sentIn(port), devices[index]->receivedLines());
     }
-    QCOMPARE(run.err, QStringLiteral("quorix-cli: COM3: ") + TimeoutText + u'\n');
+    QCOMPARE(run.err, QStringLiteral("quorix-cli: COM3: no answer to \"st 1 0.00\" within 1000 ms")
+                          + CheckTheDevice + u'\n');
 }
 
 void TestCli::singleCommands_data()
@@ -385,39 +685,71 @@ void TestCli::check()
     QCOMPARE(jsonOf(json).value(QStringLiteral("lines")).toArray().isEmpty(), exitCode != 0);
 }
 
-void TestCli::usageErrors_data()
+void TestCli::argumentLists_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("err");
-    QTest::newRow("nothing") << QStringList() << "no command given";
-    QTest::newRow("unknown command") << QStringList{"configure"} << "unknown command";
-    QTest::newRow("send without port") << QStringList{"send", "a.qxc"} << "needs --port";
-    QTest::newRow("send without file") << QStringList{"send", "--port", "COM1"}
-                                       << "wrong number of arguments";
-    QTest::newRow("check with port") << QStringList{"check", "a.qxc", "--port", "COM1"}
-                                     << "takes no --port";
-    QTest::newRow("COM9") << QStringList{"remove-errors", "--port", "COM9"}
-                          << "COM1 to COM8 or a device path";
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("first");  // the first line of standard error, or output at 0
+    QTest::newRow("nothing") << QStringList() << 2 << "quorix-cli: no command given";
+    QTest::newRow("unknown command") << QStringList{"configure"} << 2
+                                     << "quorix-cli: unknown command \"configure\"";
+    QTest::newRow("send without port") << QStringList{"send", "a.qxc"} << 2
+                                       << "quorix-cli: this command needs --port";
+    QTest::newRow("send without file") << QStringList{"send", "--port", "COM1"} << 2
+                                       << "quorix-cli: wrong number of arguments for this command";
+    QTest::newRow("check with port") << QStringList{"check", "a.qxc", "--port", "COM1"} << 2
+                                     << "quorix-cli: this command takes no --port";
+    QTest::newRow("COM9") << QStringList{"remove-errors", "--port", "COM9"} << 2
+                          << "quorix-cli: --port takes COM1 to COM8 or a device path, not \"COM9\"";
     QTest::newRow("same port twice") << QStringList{"remove-errors", "--port", "COM1",
                                                     "--port", "com1"}
-                                     << "named twice";
+                                     << 2 << "quorix-cli: a port is named twice";
     QTest::newRow("offset of what") << QStringList{"offset", "sender", "1", "--port", "COM1"}
-                                    << "receiver or transmitter";
-    QTest::newRow("unknown option") << QStringList{"ports", "--baud", "9600"} << "baud";
+                                    << 2
+                                    << "quorix-cli: offset takes receiver or transmitter, not "
+                                       "\"sender\"";
+    QTest::newRow("unknown option") << QStringList{"ports", "--baud", "9600"} << 2
+                                    << "quorix-cli: Unknown option 'baud'.";
+    QTest::newRow("negative number alone") << QStringList{"-5"} << 2
+                                           << "quorix-cli: Unknown option '5'.";
+    QTest::newRow("negative number after an option") << QStringList{"--json", "-7"} << 2
+                                                     << "quorix-cli: Unknown option '7'.";
+    QTest::newRow("negative number where the channel goes")
+        << QStringList{"offset", "-5", "receiver", "--port", "COM1"} << 2
+        << "quorix-cli: offset takes receiver or transmitter, not \"-5\"";
+    QTest::newRow("negative number after --") << QStringList{"--", "-5"} << 2
+                                              << "quorix-cli: unknown command \"-5\"";
+    QTest::newRow("negative number as the port") << QStringList{"remove-errors", "--port", "-5"}
+                                                 << 2
+                                                 << "quorix-cli: --port takes COM1 to COM8 or a "
+                                                    "device path, not \"-5\"";
+    QTest::newRow("negative offset, port missing")
+        << QStringList{"offset", "transmitter", "-5", "--port", "$MISSING"} << 3
+        << "quorix-cli: $MISSING: not present (plug the adapter in, or use --port with another "
+           "device)";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: quorix-cli COMMAND [options]";
+    QTest::newRow("check") << QStringList{"check", dataFile("start.qxc")} << 0
+                           << "file: " + dataFile("start.qxc");
 }
 
-void TestCli::usageErrors()
+void TestCli::argumentLists()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, err);
+    QFETCH(int, exitCode);
+    QFETCH(QString, first);
     Shell shell;
+    for (QString& argument : arguments)
+        argument.replace("$MISSING", shell.missingPath());
 
     const Run run = shell.run(arguments);
 
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(err), qPrintable(run.err));
-    QVERIFY(run.err.endsWith(QStringLiteral("Try 'quorix-cli --help'.\n")));
-    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(firstLine(exitCode == 0 ? run.out : run.err),
+             QString(first).replace("$MISSING", shell.missingPath()));
+    if (exitCode == 2) {
+        QVERIFY(run.err.endsWith(QStringLiteral("Try 'quorix-cli --help'.\n")));
+        QCOMPARE(run.out, QString());
+    }
 }
 
 void TestCli::portsListed()
