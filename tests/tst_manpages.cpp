@@ -1,4 +1,5 @@
-// Each program's manual page names exactly the options that the program's --help lists.
+// Each program's manual page names exactly the options that the program's --help lists, and
+// exactly the exit statuses it lists, with the same meaning.
 #include "run_program.h"
 
 #include <QRegularExpression>
@@ -31,6 +32,55 @@ QString manualPageText(const QString& path)
     return text;
 }
 
+using Statuses = QList<QPair<int, QString>>;
+
+// The list after "Exit status:" in a --help text, one "  2  usage error" per line.
+Statuses helpStatuses(const QString& help)
+{
+    static const QRegularExpression entry(R"(^\s+(\d+)\s{2,}(\S.*)$)");
+    const QStringList lines = help.split('\n');
+    Statuses statuses;
+    for (qsizetype i = lines.indexOf("Exit status:") + 1; i > 0 && i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = entry.match(lines[i]);
+        if (!match.hasMatch())
+            break;
+        statuses.append({match.captured(1).toInt(), match.captured(2).simplified()});
+    }
+    return statuses;
+}
+
+// The section EXIT STATUS of a page: ".TP", the status, then its meaning up to the next macro.
+Statuses pageStatuses(const QString& page)
+{
+    const QStringList lines = page.section(".SH EXIT STATUS\n", 1).section("\n.SH ", 0, 0)
+                                  .split('\n');
+    Statuses statuses;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] != ".TP")
+            continue;
+        QStringList meaning;
+        for (qsizetype j = i + 2; j < lines.size() && !lines[j].startsWith('.'); ++j)
+            meaning << lines[j];
+        statuses.append({lines[i + 1].toInt(), meaning.join(' ').simplified()});
+    }
+    return statuses;
+}
+
+void addPrograms()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QList<int>>("codes");  // the statuses each program has
+    const QString pages = QUORIX_MAN_DIR;
+    const QString programs = QUORIX_BIN_DIR;
+    QTest::newRow("quorix") << programs + "/quorix" << pages + "/quorix.1"
+                            << QList<int>{0, 1, 2, 255};
+    QTest::newRow("quorix-sim") << programs + "/quorix-sim" << pages + "/quorix-sim.1"
+                                << QList<int>{0, 1, 2};
+    QTest::newRow("quorix-cli") << programs + "/quorix-cli" << pages + "/quorix-cli.1"
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 129, 130, 143};
+}
+
 }  // namespace
 
 class TestManPages : public QObject {
@@ -39,17 +89,13 @@ class TestManPages : public QObject {
 private slots:
     void optionsMatchHelp_data();
     void optionsMatchHelp();
+    void exitStatusesMatchHelp_data();
+    void exitStatusesMatchHelp();
 };
 
 void TestManPages::optionsMatchHelp_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("page");
-    const QString pages = QUORIX_MAN_DIR;
-    const QString programs = QUORIX_BIN_DIR;
-    QTest::newRow("quorix") << programs + "/quorix" << pages + "/quorix.1";
-    QTest::newRow("quorix-sim") << programs + "/quorix-sim" << pages + "/quorix-sim.1";
-    QTest::newRow("quorix-cli") << programs + "/quorix-cli" << pages + "/quorix-cli.1";
+    addPrograms();
 }
 
 void TestManPages::optionsMatchHelp()
@@ -73,6 +119,26 @@ void TestManPages::optionsMatchHelp()
             notInHelp << name;
     QVERIFY2(notInPage.isEmpty(), qPrintable("not in the page: " + notInPage.join(' ')));
     QVERIFY2(notInHelp.isEmpty(), qPrintable("not in --help: " + notInHelp.join(' ')));
+}
+
+void TestManPages::exitStatusesMatchHelp_data()
+{
+    addPrograms();
+}
+
+void TestManPages::exitStatusesMatchHelp()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, page);
+    QFETCH(QList<int>, codes);
+    const ProgramRun help = runProgram(program, {"--help"});
+    QVERIFY2(help.started && help.exitCode == 0, qPrintable(help.err));
+    const Statuses listed = helpStatuses(help.out);
+    QList<int> listedCodes;
+    for (const auto& status : listed)
+        listedCodes << status.first;
+    QCOMPARE(listedCodes, codes);
+    QCOMPARE(pageStatuses(manualPageText(page)), listed);
 }
 
 QTEST_MAIN(TestManPages)

@@ -49,6 +49,8 @@ private slots:
     void destroysWithAnswersPending();
     void programAnswersAndStops();
     void programRefusesBadOption();
+    void usageNamesTheWindowBesideIt_data();
+    void usageNamesTheWindowBesideIt();
     void programRefusesExistingLinkPath_data();
     void programRefusesExistingLinkPath();
 };
@@ -425,6 +427,32 @@ void TestSim::programRefusesBadOption()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("bad value for --baud"));
+}
+
+void TestSim::usageNamesTheWindowBesideIt_data()
+{
+    QTest::addColumn<QString>("call");  // how the shell starts it
+    QTest::addColumn<QString>("window");
+    const QString folder = QFileInfo(QStringLiteral(QUORIX_SIM_PATH)).path();
+    QTest::newRow("by its path") << "exec \"$SIM\" --help" << folder + "/quorix";
+    QTest::newRow("found on the PATH, as installed") << "exec quorix-sim --help" << "quorix";
+}
+
+void TestSim::usageNamesTheWindowBesideIt()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, window);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString path = QStringLiteral(QUORIX_SIM_PATH);
+    environment.insert("SIM", path);
+    environment.insert("PATH", QFileInfo(path).path() + ":" + environment.value("PATH"));
+    program.setProcessEnvironment(environment);
+    program.start("sh", {"-c", call});
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString usage = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(usage.contains("\n  QUORIX_COM2=/dev/pts/7 " + window + "\n"), qPrintable(usage));
 }
 
 void TestSim::programRefusesExistingLinkPath_data()
