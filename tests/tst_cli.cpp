@@ -301,7 +301,8 @@ void TestCli::portNotOpened_data()
         << "missing" << "$MISSING"
         << "$MISSING: not present (plug the adapter in, or use --port with another device)";
     QTest::newRow("COM name, busy")
-        << "held" << "COM2" << "COM2: $DEV: in use by sleep, process $PID (close it and try again)";
+        << "held" << "COM2"
+        << "COM2: $DEV: in use by sleep, process $PID (close it and try again)";
     QTest::newRow("path, busy") << "held" << "$DEV"
                                 << "$DEV: in use by sleep, process $PID (close it and try again)";
     QTest::newRow("busy, the holder unknown")
@@ -351,7 +352,8 @@ void TestCli::portNotOpened()
                            : kind == u"held" || kind == u"locked" ? dev
                                                                 : values["MISSING"];
     if (kind == u"missing, in the settings file")
-        QVERIFY(shell.writeSettings(shell.home() + "/.config", "[Ports]\nCOM2=" + mapped.toUtf8()));
+        QVERIFY(shell.writeSettings(shell.home() + "/.config",
+                                    "[Ports]\nCOM2=" + mapped.toUtf8()));
     else if (!kind.startsWith(u"unmapped"))
         shell.map(2, mapped.toStdString());
     port = expanded(port, values);
@@ -700,7 +702,8 @@ void TestCli::argumentLists_data()
     QTest::newRow("check with port") << QStringList{"check", "a.qxc", "--port", "COM1"} << 2
                                      << "quorix-cli: this command takes no --port";
     QTest::newRow("COM9") << QStringList{"remove-errors", "--port", "COM9"} << 2
-                          << "quorix-cli: --port takes COM1 to COM8 or a device path, not \"COM9\"";
+                          << "quorix-cli: --port takes COM1 to COM8 or a device path, not "
+                             "\"COM9\"";
     QTest::newRow("same port twice") << QStringList{"remove-errors", "--port", "COM1",
                                                     "--port", "com1"}
                                      << 2 << "quorix-cli: a port is named twice";
