@@ -37,6 +37,8 @@ private slots:
     void visibleBytes();
     void formatExchange_data();
     void formatExchange();
+    void receivedShown_data();
+    void receivedShown();
     void dateInFileStyle();
 };
 
@@ -95,6 +97,45 @@ void TestExchangeText::formatExchange()
     QFETCH(ExchangeRecord, record);
     QFETCH(QString, line);
     QCOMPARE(QString::fromStdString(FormatExchange(record, LogTime::TimeOnly)), line);
+}
+
+// The received bytes are shown beside an answer only where they hold more than the answer and
+// its line end; a CR LF split over two reads is how answers arrive, not a fault.
+void TestExchangeText::receivedShown_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("CR LF") << QByteArray("OK\r\n") << false;
+    QTest::newRow("LF of the answer before") << QByteArray("\nOK\r") << false;
+    QTest::newRow("LF before, CR LF after") << QByteArray("\nOK\r\n") << false;
+    QTest::newRow("CR alone") << QByteArray("OK\r") << false;
+    QTest::newRow("LF alone") << QByteArray("OK\n") << false;
+    QTest::newRow("LF CR") << QByteArray("OK\n\r") << false;
+    QTest::newRow("CR before") << QByteArray("\rOK\r\n") << false;
+    QTest::newRow("noise after") << QByteArray("OK\r\nxx") << true;
+    QTest::newRow("noise between") << QByteArray("OKxx\r\n") << true;
+    QTest::newRow("NUL") << QByteArray("OK\0x\r\n", 7) << true;
+    QTest::newRow("byte 128") << QByteArray("O\x80K\r\n") << true;
+    QTest::newRow("byte 255 at the end") << QByteArray("OK\r\n\xff") << true;
+    QTest::newRow("late extra line") << QByteArray("OK\r\nOK\r\n") << true;
+    QTest::newRow("empty line after") << QByteArray("OK\r\n\r\n") << true;
+    QTest::newRow("LF LF after") << QByteArray("OK\n\n") << true;
+    QTest::newRow("empty line before") << QByteArray("\r\nOK\r\n") << true;
+    QTest::newRow("line before") << QByteArray("\nERR\r\nOK\r\n") << true;
+}
+
+void TestExchangeText::receivedShown()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(bool, shown);
+
+    const ExchangeRecord r = record(Outcome::Answered, "st 1 0.0", "OK", received.toStdString());
+    const QString expected = shown ? QStringLiteral("\"OK\" (received \"%1\")")
+                                         .arg(QString::fromStdString(VisibleBytes(r.received)))
+                                   : QStringLiteral("\"OK\"");
+    QCOMPARE(QString::fromStdString(OutcomeText(r)), expected);
+    QCOMPARE(QString::fromStdString(FormatExchange(r, LogTime::TimeOnly)).startsWith(u'!'), false);
 }
 
 void TestExchangeText::dateInFileStyle()

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(SimOptions)
@@ -50,6 +52,19 @@ ExchangeRecord earlierRecord(int number)
     return record;
 }
 
+// Hands each record to a function, on the exchanging thread.
+class RecordingObserver : public ExchangeObserver {
+public:
+    explicit RecordingObserver(std::function<void(const ExchangeRecord&)> onRecord)
+        : handle(std::move(onRecord))
+    {
+    }
+    void recordExchange(const ExchangeRecord& record) override { handle(record); }
+
+private:
+    std::function<void(const ExchangeRecord&)> handle;
+};
+
 bool standsOut(const QTextBlock& block)
 {
     return block.begin().fragment().charFormat().fontWeight() == QFont::Bold;
@@ -68,6 +83,7 @@ private slots:
     void usualResultsShownWhole();
     void followsPacedTransfer();
     void answersOtherThanOkStandOut();
+    void lineEndSplitOverReads();
     void clickOnResultOpensLog();
     void clearAndSave();
     void saveFailureSaysWhy();
@@ -250,6 +266,33 @@ void TestLogWindow::answersOtherThanOkStandOut()
     QCOMPARE(bold, 1);
     QVERIFY(lines.last().contains(QStringLiteral("< \"ERR bad argument\"")));
     QCOMPARE(rig.window.resultField().text().section(u',', 1), QStringLiteral(" 1 answer not OK"));
+}
+
+// The device's CR LF split over two reads: the LF closing one answer arrives in the wait for the
+// next. The answers read as the normal answers they are.
+void TestLogWindow::lineEndSplitOverReads()
+{
+    SimOptions split;
+    split.chunkSize = 3;  // "OK\r", then "\n"
+    split.chunkGapMs = 20;
+    WindowOnDevice rig(split);
+    QVERIFY(rig.shown());
+    std::vector<std::string> received;
+    RecordingObserver observer([&](const ExchangeRecord& r) { received.push_back(r.received); });
+    rig.window.connection()->exchangeLog().addObserver(&observer);
+    rig.window.showCommunicationLog();
+    rig.sendConfiguration();
+    rig.window.connection()->exchangeLog().removeObserver(&observer);
+
+    QVERIFY(std::any_of(received.begin(), received.end(),
+                        [](const std::string& bytes) { return bytes == "\nOK\r"; }));
+    const QStringList lines = logLines(rig);
+    QCOMPARE(lines.size(), 7);
+    for (const QString& line : lines) {
+        QVERIFY2(line.startsWith(QStringLiteral("  ")), qPrintable(line));
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("< \"OK\"  \\(\\d+ ms\\)$"))),
+                 qPrintable(line));
+    }
 }
 
 void TestLogWindow::clickOnResultOpensLog()

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -26,18 +27,20 @@ std::string oneLine(const std::string& text)
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The received bytes say more than the answer: noise, dropped bytes, a cut line.
+// The received bytes say more than the answer: noise, a NUL, a dropped byte, a late extra line.
+// Not more: one leading line-end byte (the rest of the previous answer's CR LF, split over two
+// reads) and the answer's own line end (CR, LF, CR LF or LF CR, or none yet).
 bool receivedSaysMore(const ExchangeRecord& record)
 {
     std::string_view rest(record.received);
+    if (!rest.empty() && isLineEnd(rest.front()))
+        rest.remove_prefix(1);
     if (rest.substr(0, record.answer.size()) != record.answer)
         return true;
     rest.remove_prefix(record.answer.size());
-    for (char c : rest) {
-        if (!isLineEnd(c))
-            return true;
-    }
-    return false;
+    if (rest.size() > 2 || !std::all_of(rest.begin(), rest.end(), isLineEnd))
+        return true;
+    return rest.size() == 2 && rest[0] == rest[1];  // CR CR or LF LF: a second, empty line
 }
 
 std::string timeText(std::chrono::system_clock::time_point when, LogTime style)
