@@ -2,72 +2,12 @@
 
 #include "exchange_text.h"
 
+#include "shared_log_file.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
-
-// The open log file and its rotation; used on the worker thread only.
-class RotatingFile {
-public:
-    RotatingFile(const QString& path, qint64 bound) : file(path), limit(bound) {}
-
-    // Appends one line, moving a full file aside first; false with the reason on failure.
-    bool append(const QByteArray& line, std::string& error)
-    {
-        if (!ensureOpen(error))
-            return false;
-        if (size > 0 && size + line.size() > limit && !rotate(error))
-            return false;
-        if (file.write(line) != line.size())
-            return fail(error);
-        size += line.size();
-        return true;
-    }
-
-    bool flush(std::string& error) { return !file.isOpen() || file.flush() || fail(error); }
-
-private:
-    bool ensureOpen(std::string& error)
-    {
-        if (file.isOpen())
-            return true;
-        const QString folder = QFileInfo(file.fileName()).absolutePath();
-        if (!QDir().mkpath(folder)) {
-            error = folder.toStdString() + ": the folder cannot be made";
-            return false;
-        }
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return fail(error);
-        size = file.size();
-        return true;
-    }
-
-    bool rotate(std::string& error)
-    {
-        file.close();
-        const QString older = file.fileName() + QStringLiteral(".1");
-        QFile::remove(older);
-        if (!QFile::rename(file.fileName(), older)) {
-            error = file.fileName().toStdString() + ": cannot be moved to " + older.toStdString();
-            QFile::remove(file.fileName());  // better a fresh file than one growing without end
-        }
-        return ensureOpen(error);
-    }
-
-    bool fail(std::string& error)
-    {
-        error = file.fileName().toStdString() + ": " + file.errorString().toStdString();
-        file.close();
-        return false;
-    }
-
-    QFile file;
-    const qint64 limit;
-    qint64 size = 0;
-};
 
 QByteArray sessionLine()
 {
@@ -76,23 +16,70 @@ QByteArray sessionLine()
            + '\n';
 }
 
-// Writes the lines of one batch (and a line still pending from before); false when one failed.
-bool writeBatch(RotatingFile& file, QByteArray& pending, const std::deque<ExchangeRecord>& batch,
-                std::size_t lost, std::string& failure)
+// What the file is owed besides the records: the session line until it is written, and how
+// many records were lost since, with why. It goes out with the next record that can be written.
+class Owed {
+public:
+    Owed() : session(sessionLine().toStdString()) {}
+
+    void lose(std::size_t count, const std::string& cause)
+    {
+        lost += count;
+        why = cause;
+    }
+    bool owesNote() const { return lost > 0; }
+    std::string text() const
+    {
+        if (lost == 0)
+            return session;
+        return session + "! " + std::to_string(lost) + " records not written: " + why + '\n';
+    }
+    void paid()
+    {
+        session.clear();
+        lost = 0;
+    }
+
+private:
+    std::string session;
+    std::uint64_t lost = 0;
+    std::string why;
+};
+
+// Writes a batch under one hold of the file's lock, each record whole or not at all; false
+// when one was lost.
+bool writeBatch(SharedLogFile& file, Owed& owed, const std::deque<ExchangeRecord>& batch,
+                std::string& failure)
 {
-    if (!pending.isEmpty() && file.append(pending, failure))
-        pending.clear();
     bool written = true;
-    for (const ExchangeRecord& record : batch) {
-        const std::string line = FormatExchange(record, LogTime::DateAndTime) + '\n';
-        written = file.append(QByteArray::fromStdString(line), failure) && written;
+    bool locked = false;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!locked && !(locked = file.lock(failure))) {  // a failed write closes the file
+            owed.lose(batch.size() - i, failure);
+            return false;
+        }
+        const std::string line = FormatExchange(batch[i], LogTime::DateAndTime) + '\n';
+        locked = file.append(owed.text() + line, failure);
+        if (locked) {
+            owed.paid();
+        } else {
+            owed.lose(1, failure);
+            written = false;
+        }
     }
-    if (lost > 0) {
-        const QByteArray note = "! " + QByteArray::number(qulonglong(lost))
-                                + " records not written: more came than the disk took\n";
-        written = file.append(note, failure) && written;
-    }
-    return file.flush(failure) && written;
+    if (locked)
+        file.unlock();
+    return written;
+}
+
+// At the end, records lost leave their note even when no record follows them.
+void settle(SharedLogFile& file, Owed& owed)
+{
+    std::string failure;
+    if (!owed.owesNote() || !file.lock(failure))
+        return;
+    if (file.append(owed.text(), failure))
+        file.unlock();
 }
 
 }  // namespace
@@ -166,13 +153,13 @@ std::string ExchangeLogFile::DefaultPath()
 
 void ExchangeLogFile::run()
 {
-    RotatingFile file(QString::fromStdString(filePath), limit);
-    QByteArray pending = sessionLine();
+    SharedLogFile file(filePath, limit);
+    Owed owed;
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return stopping || !queue.empty() || dropped > 0; });
         if (queue.empty() && dropped == 0)
-            return;  // stopping, and nothing left
+            break;  // stopping, and nothing left
         // Gather the rest of a running transfer: one write after it instead of one per line.
         wake.wait_for(lock, GatherTime, [this] { return stopping || flushWaiters > 0; });
         std::deque<ExchangeRecord> batch;
@@ -180,11 +167,15 @@ void ExchangeLogFile::run()
         const std::size_t lost = dropped;
         dropped = 0;
         lock.unlock();
+        if (lost > 0)
+            owed.lose(lost, "more came than the disk took");
         std::string failure;
-        const bool written = writeBatch(file, pending, batch, lost, failure);
+        const bool written = writeBatch(file, owed, batch, failure);
         lock.lock();
         error = written ? std::string() : failure;
         handledCount += batch.size() + lost;
         done.notify_all();
     }
+    lock.unlock();
+    settle(file, owed);
 }

@@ -13,7 +13,9 @@
 // Appends every record as one line (see FormatExchange) to a text file, on a worker thread of
 // its own, so that an exchange never waits for the disk. The file is kept under a size bound:
 // when a line would pass it, the file becomes "<path>.1" (replacing the one before) and a new
-// file starts. A file that cannot be written costs only its records; the reason is kept.
+// file starts; several programs may share the file (see SharedLogFile). A line is written whole
+// or not at all; a file that cannot be written costs only its records, the reason is kept, and
+// the next line written is preceded by a note of how many were lost.
 class ExchangeLogFile : public ExchangeObserver {
 public:
     static constexpr std::int64_t DefaultLimit = 2 * 1024 * 1024;
@@ -26,7 +28,9 @@ public:
     ExchangeLogFile& operator=(const ExchangeLogFile&) = delete;
 
     void recordExchange(const ExchangeRecord& record) override;  // queues; never waits on disk
-    void flush();                   // returns once everything queued so far is written or lost
+    // Returns once everything queued so far is written or lost; bounded by the wait for another
+    // program's lock (SharedLogFile::LockWait).
+    void flush();
     std::string lastError() const;  // why the last write failed; empty while all goes well
     const std::string& path() const { return filePath; }
 
