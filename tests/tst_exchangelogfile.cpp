@@ -5,9 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+#include <numeric>
+#include <map>
 #include <optional>
 
 #include <sys/stat.h>
@@ -38,6 +43,31 @@ QByteArrayList linesOf(const QString& path)
     return lines;
 }
 
+QByteArray lineOf(const ExchangeRecord& record)
+{
+    return QByteArray::fromStdString(FormatExchange(record, LogTime::DateAndTime)) + '\n';
+}
+
+// The record numbers in a log, per port, in the order they stand; false on a line that is not
+// a whole record or a session line.
+bool recordNumbers(const QByteArrayList& lines, std::map<QByteArray, std::vector<int>>& numbers)
+{
+    static const QRegularExpression record(QStringLiteral(
+        "^  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  (COM\\d)  > \"st 1 (\\d+)\"  "
+        "< \"OK\"  \\(\\d+ ms\\)$"));
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("= session started "))
+            continue;
+        const QRegularExpressionMatch match = record.match(QString::fromLatin1(line));
+        if (!match.hasMatch()) {
+            qWarning("not a whole record: %s", line.constData());
+            return false;
+        }
+        numbers[match.captured(1).toLatin1()].push_back(match.captured(2).toInt());
+    }
+    return true;
+}
+
 }  // namespace
 
 class TestExchangeLogFile : public QObject {
@@ -47,6 +77,10 @@ private slots:
     void appendsRecords();
     void nothingWrittenWithoutRecords();
     void rotatesAtItsBound();
+    void twoProgramsShareTheFile_data();
+    void twoProgramsShareTheFile();
+    void fullDiskCostsWholeRecords_data();
+    void fullDiskCostsWholeRecords();
     void unwritableFolder_data();
     void unwritableFolder();
     void defaultPath_data();
@@ -124,6 +158,133 @@ void TestExchangeLogFile::rotatesAtItsBound()
         const QByteArray sent = "> \"st 1 " + QByteArray::number(expected++) + '"';
         QVERIFY2(line.contains(sent), line);
     }
+}
+
+// Two programs append to one log at once, each in many small writes. The size that decides a
+// rotation is the file's own, read under its lock: the file is moved aside once when it is full,
+// and the writer that comes second keeps writing into the new file instead of moving it too.
+void TestExchangeLogFile::twoProgramsShareTheFile_data()
+{
+    QTest::addColumn<int>("percent");  // what each program writes, in percent of the bound
+
+    QTest::newRow("together past the bound once") << 80;
+    QTest::newRow("each past it three times") << 300;
+}
+
+void TestExchangeLogFile::twoProgramsShareTheFile()
+{
+    QFETCH(int, percent);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("communication.log"));
+    constexpr int limit = 40000;
+    ExchangeRecord sample = answered(100);
+    sample.devicePath.clear();
+    const int count = limit * percent / 100 / int(lineOf(sample).size());
+    const std::array<QByteArray, 2> ports{"COM1", "COM2"};
+    std::array<QProcess, 2> writers;
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        writers[i].start(QStringLiteral(QUORIX_LOG_WRITER_PATH),
+                         {path, QString::number(limit), QString::fromLatin1(ports[i]),
+                          QString::number(count)});
+        QVERIFY2(writers[i].waitForStarted(), qPrintable(writers[i].errorString()));
+    }
+    for (QProcess& writer : writers) {  // both have the file open before either goes on
+        while (!writer.canReadLine())
+            QVERIFY2(writer.waitForReadyRead(30000), writer.readAllStandardError().constData());
+        QCOMPARE(writer.readLine(), QByteArray("ready\n"));
+    }
+    for (QProcess& writer : writers) {
+        writer.write("go\n");
+        writer.closeWriteChannel();
+    }
+    for (QProcess& writer : writers) {
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+    }
+
+    QVERIFY(QFileInfo(path).size() <= limit);
+    QVERIFY(QFileInfo(path + ".1").size() <= limit);
+    QVERIFY(!QFile::exists(path + ".2"));
+    // The older file was moved aside full: it holds as much as the bound allows.
+    QVERIFY2(QFileInfo(path + ".1").size() > limit - 200,
+             qPrintable(QString::number(QFileInfo(path + ".1").size())));
+    std::map<QByteArray, std::vector<int>> numbers;
+    QVERIFY(recordNumbers(linesOf(path + ".1") + linesOf(path), numbers));
+    const bool allKept = 2 * percent < 190;
+    for (const QByteArray& port : ports) {
+        // Each program's newest records, in order, without a gap; all of them while they fit.
+        // Past that, a program that ended early may have had all of its own moved out.
+        const std::vector<int>& kept = numbers[port];
+        if (kept.empty() && !allKept)
+            continue;
+        QVERIFY2(!kept.empty(), port.constData());
+        const int first = allKept ? 1 : kept.front();
+        std::vector<int> expected(count - first + 1);
+        std::iota(expected.begin(), expected.end(), first);
+        QCOMPARE(kept, expected);
+    }
+}
+
+// A disk that fills up in the middle of a line: the line is not left cut, the lines after it
+// are not appended onto a fragment, and the next line written is preceded by how many were lost.
+void TestExchangeLogFile::fullDiskCostsWholeRecords_data()
+{
+    QTest::addColumn<int>("fits");  // whole records that still fit
+    QTest::addColumn<int>("part");  // bytes of the next write that fit
+
+    QTest::newRow("cut inside the third record") << 2 << 30;
+    QTest::newRow("cut inside the first record") << 0 << 50;  // the session line is 38 bytes
+    QTest::newRow("cut inside the session line") << 0 << 10;
+    QTest::newRow("full after a record") << 1 << 0;
+}
+
+void TestExchangeLogFile::fullDiskCostsWholeRecords()
+{
+    QFETCH(int, fits);
+    QFETCH(int, part);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("communication.log"));
+    const QByteArray earlier = "from an earlier session\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+    file.close();
+    std::vector<ExchangeRecord> records;
+    for (int i = 1; i <= 6; ++i)
+        records.push_back(answered(i));
+    qsizetype room = earlier.size() + part;
+    if (fits > 0)
+        room += QByteArray("= session started 2026-03-04 14:32:05\n").size();
+    for (int i = 0; i < fits; ++i)
+        room += lineOf(records[i]).size();
+
+    ExchangeLogFile log(path.toStdString());
+    std::optional<FileSizeLimit> diskFull;
+    diskFull.emplace(room);
+    QVERIFY(diskFull->isActive());
+    for (int i = 0; i < 5; ++i)
+        log.recordExchange(records[i]);
+    log.flush();
+    QVERIFY(!log.lastError().empty());
+    diskFull.reset();
+    QCOMPARE(QFileInfo(path).size(), room - part);  // nothing of the cut write is left
+
+    log.recordExchange(records[5]);
+    log.flush();
+    QCOMPARE(log.lastError(), std::string());
+    QByteArrayList lines = linesOf(path);
+    QByteArrayList expected{earlier.chopped(1)};
+    for (int i = 0; i < fits; ++i)
+        expected << lineOf(records[i]).chopped(1);
+    expected << "! " + QByteArray::number(5 - fits) + " records not written: "
+                    + QFile::encodeName(path) + ": File too large"
+             << lineOf(records[5]).chopped(1);
+    QVERIFY2(lines.size() == expected.size() + 1, lines.join('\n'));
+    QVERIFY2(lines[1].startsWith("= session started "), lines.join('\n'));  // before the first
+    lines.removeAt(1);
+    QCOMPARE(lines, expected);
 }
 
 void TestExchangeLogFile::unwritableFolder_data()
