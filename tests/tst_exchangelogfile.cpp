@@ -1,6 +1,7 @@
 #include "exchange_log_file.h"
 #include "exchange_text.h"
 #include "file_size_limit.h"
+#include "log_file_handle.h"
 #include "scoped_env.h"
 
 #include <QDir>
@@ -296,6 +297,7 @@ void TestExchangeLogFile::unwritableFolder_data()
     QTest::newRow("folder is a file") << "file";
     QTest::newRow("log is a folder") << "folder";
     QTest::newRow("disk full") << "full";
+    QTest::newRow("locked by another program") << "locked";
 }
 
 void TestExchangeLogFile::unwritableFolder()
@@ -305,6 +307,7 @@ void TestExchangeLogFile::unwritableFolder()
     QTemporaryDir dir;
     QString folder = dir.filePath(QStringLiteral("quorix"));
     std::optional<FileSizeLimit> diskFull;
+    std::optional<LogFileHandle> holder;  // another writer that does not let go
     if (blocker == "read-only") {
         if (geteuid() == 0)
             QSKIP("root writes into a read-only folder; the next row stands in for it");
@@ -318,6 +321,11 @@ void TestExchangeLogFile::unwritableFolder()
         QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (blocker == "folder") {
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/communication.log")));
+    } else if (blocker == "locked") {
+        QVERIFY(QDir().mkpath(folder));
+        holder.emplace();
+        QVERIFY(holder->open((folder + QStringLiteral("/communication.log")).toStdString()));
+        QVERIFY(holder->tryLock() == LogFileHandle::Lock::Held);
     } else {
         diskFull.emplace(0);
         QVERIFY(diskFull->isActive());
@@ -341,12 +349,15 @@ void TestExchangeLogFile::unwritableFolder()
     else if (blocker == "folder")
         QVERIFY(QDir(path).removeRecursively());
     diskFull.reset();
+    holder.reset();
     log.recordExchange(answered(7));
     log.flush();
     QCOMPARE(log.lastError(), std::string());
     const QByteArrayList lines = linesOf(path);
-    QVERIFY(!lines.isEmpty());
+    QVERIFY(lines.size() >= 2);
     QVERIFY2(lines.last().contains("> \"st 1 7\""), lines.last());
+    const QByteArray note = lines[lines.size() - 2];  // the three lost, and why
+    QVERIFY2(note.startsWith("! 3 records not written: " + QFile::encodeName(folder)), note);
 }
 
 void TestExchangeLogFile::defaultPath_data()

@@ -1,7 +1,6 @@
 #include "exchange_log_file.h"
 
 #include "exchange_text.h"
-
 #include "shared_log_file.h"
 
 #include <QDateTime>
@@ -52,23 +51,21 @@ bool writeBatch(SharedLogFile& file, Owed& owed, const std::deque<ExchangeRecord
                 std::string& failure)
 {
     bool written = true;
-    bool locked = false;
     for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (!locked && !(locked = file.lock(failure))) {  // a failed write closes the file
+        // Locked once per batch, and again after a failed write, which lets go of the file.
+        if (!file.isLocked() && !file.lock(failure)) {
             owed.lose(batch.size() - i, failure);
             return false;
         }
         const std::string line = FormatExchange(batch[i], LogTime::DateAndTime) + '\n';
-        locked = file.append(owed.text() + line, failure);
-        if (locked) {
+        if (file.append(owed.text() + line, failure)) {
             owed.paid();
         } else {
             owed.lose(1, failure);
             written = false;
         }
     }
-    if (locked)
-        file.unlock();
+    file.unlock();
     return written;
 }
 
@@ -76,9 +73,7 @@ bool writeBatch(SharedLogFile& file, Owed& owed, const std::deque<ExchangeRecord
 void settle(SharedLogFile& file, Owed& owed)
 {
     std::string failure;
-    if (!owed.owesNote() || !file.lock(failure))
-        return;
-    if (file.append(owed.text(), failure))
+    if (owed.owesNote() && file.lock(failure) && file.append(owed.text(), failure))
         file.unlock();
 }
 

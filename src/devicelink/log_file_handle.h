@@ -26,8 +26,7 @@ public:
     bool append(std::string_view bytes);  // all of them, or none: a part written is cut off again
     const std::string& error() const { return reason; }
 
-    // Renames from to to, replacing what is there; false with the system's reason.
-    static bool replace(const std::string& from, const std::string& to, std::string& error);
+    static bool replace(const std::string& from, const std::string& to);  // renames over to
     static void remove(const std::string& path);
 
 private:

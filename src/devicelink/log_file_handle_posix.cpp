@@ -101,12 +101,9 @@ bool LogFileHandle::append(std::string_view bytes)
     return false;
 }
 
-bool LogFileHandle::replace(const std::string& from, const std::string& to, std::string& error)
+bool LogFileHandle::replace(const std::string& from, const std::string& to)
 {
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    error = systemText(errno);
-    return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void LogFileHandle::remove(const std::string& path)

@@ -118,7 +118,7 @@ bool LogFileHandle::append(std::string_view bytes)
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD count = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
         if (!WriteFile(file, bytes.data() + done, chunk, &count, nullptr)) {
             reason = systemText(GetLastError());
             break;
@@ -136,12 +136,9 @@ bool LogFileHandle::append(std::string_view bytes)
     return false;
 }
 
-bool LogFileHandle::replace(const std::string& from, const std::string& to, std::string& error)
+bool LogFileHandle::replace(const std::string& from, const std::string& to)
 {
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    error = systemText(GetLastError());
-    return false;
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 void LogFileHandle::remove(const std::string& path)

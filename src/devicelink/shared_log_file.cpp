@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <thread>
 
 SharedLogFile::SharedLogFile(std::string filePath, std::int64_t bound)
@@ -79,15 +80,14 @@ bool SharedLogFile::waitForLock(std::string& error)
             return false;
         }
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
     }
 }
 
 // Still holding the full file's lock: no other writer can move it meanwhile, or write to it.
 bool SharedLogFile::moveAside(std::string& error)
 {
-    std::string failure;
-    if (!LogFileHandle::replace(path, path + ".1", failure))
+    if (!LogFileHandle::replace(path, path + ".1"))
         LogFileHandle::remove(path);  // better a fresh file than one growing without end
     file.close();
     locked = false;

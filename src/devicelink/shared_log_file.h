@@ -22,6 +22,7 @@ public:
     // reason.
     bool lock(std::string& error);
     void unlock();
+    bool isLocked() const { return locked; }
     // Only while locked; false with the reason, and then nothing of the piece is in the file and
     // the lock is let go.
     bool append(std::string_view piece, std::string& error);
