@@ -1,4 +1,5 @@
 #include "config_record.h"
+#include "display_available.h"
 #include "quorix.h"
 #include "start_options.h"
 #include "tabform1.h"

@@ -138,14 +138,6 @@ std::string ExchangeLogFile::lastError() const
     return error;
 }
 
-std::string ExchangeLogFile::DefaultPath()
-{
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return (state + QStringLiteral("/quorix/communication.log")).toStdString();
-}
-
 void ExchangeLogFile::run()
 {
     SharedLogFile file(filePath, limit);

@@ -34,7 +34,7 @@ public:
     std::string lastError() const;  // why the last write failed; empty while all goes well
     const std::string& path() const { return filePath; }
 
-    // $XDG_STATE_HOME/quorix/communication.log; ~/.local/state when it is unset or relative.
+    // Where this system keeps a program's state (exchange_log_path_*.cpp).
     static std::string DefaultPath();
 
 private:

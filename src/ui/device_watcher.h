@@ -1,27 +1,19 @@
 #pragma once
 
-#include "device_roots.h"
-
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
-// Tells when serial devices may have come or gone: watches the device folder and its
-// serial/by-id links through the kernel's notifications, without polling.
+// Tells when serial devices may have come or gone, from the system's own notifications, without
+// polling: the device folders on Linux, the device-change message on Windows.
 class DeviceWatcher : public QObject {
     Q_OBJECT
 public:
     explicit DeviceWatcher(QObject* parent = nullptr);
 
 signals:
-    // Once per burst of changes (udev adds the node, then its links).
+    // Once per burst of changes (a node and then its links, an arrival and then its port).
     void devicesChanged();
 
 private:
-    void watchFolders();
-    void onFolderChanged();
-
-    DeviceRoots roots;
-    QFileSystemWatcher watcher;
     QTimer settle;
 };

@@ -1,4 +1,5 @@
 #include "application_class.h"
+#include "display_available.h"
 #include "gui_messages.h"
 #include "quorix.h"
 #include "start_options.h"

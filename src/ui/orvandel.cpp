@@ -1,12 +1,11 @@
 #include "orvandel.h"
 
 #include "quorix_version.h"
+#include "svg_icon.h"
 #include "ui_orvandel.h"
 
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -53,13 +52,6 @@ void Orvandel::centreOverParent()
 // Drawn for the screen's pixel ratio, so the logo stays sharp when scaled.
 void Orvandel::drawLogo()
 {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap logo(LogoSize * ratio);
-    logo.setDevicePixelRatio(ratio);
-    logo.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/logo.svg"));
-    QPainter painter(&logo);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(LogoSize)));
-    painter.end();
-    ui->pictb_1->setPixmap(logo);
+    const QIcon logo = svgIcon(QStringLiteral(":/logo.svg"));
+    ui->pictb_1->setPixmap(logo.pixmap(LogoSize, devicePixelRatioF()));
 }

@@ -32,9 +32,5 @@ std::optional<StartOptions> ParseStartOptions(const QCoreApplication& applicatio
 // messages appear over the shown window.
 void ApplyStartOptions(Quorix& window, const StartOptions& options);
 
-// Whether the window can be shown: a platform that needs no display (offscreen), or an X11 or
-// Wayland display that is there. Looks at "-platform" in the arguments and the environment.
-bool DisplayAvailable(int argc, char* argv[]);
-
 // The one line printed instead of the window when there is no display.
 QString NoDisplayMessage();

@@ -1,13 +1,13 @@
 #include "startup_probe.h"
 
+#include "peak_memory.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,9 +32,7 @@ Clock::time_point launchTime()
 void report()
 {
     const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - launchTime());
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("shown_ms=%.1f maxrss_kb=%ld\n", elapsed.count(), usage.ru_maxrss);
+    std::printf("shown_ms=%.1f maxrss_kb=%ld\n", elapsed.count(), peakMemoryKilobytes());
     std::fflush(stdout);
     QCoreApplication::exit(0);
 }
