@@ -1,5 +1,5 @@
 // The POSIX back end: every termios, ioctl and flock call of the device link lives here.
-#include "serial_backend.h"
+#include "serial_reader_base.h"
 
 #include "port_users.h"
 #include "unique_fd.h"
@@ -12,11 +12,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -92,45 +90,30 @@ PortFailure failureOf(int error, PortError cause)
 
 PortFailure failureOf(int error) { return failureOf(error, causeOf(error)); }
 
-class PosixSerialBackend final : public SerialBackend {
+class PosixSerialBackend final : public SerialReaderBase {
 public:
     ~PosixSerialBackend() override { close(); }
 
-    bool open(const std::string& device, const LineSettings& settings,
-              ChunkSink& sink) override;
-    void close() override;
-    bool write(const char* data, int length) override;
     void setModemLines(bool on) override;
     bool isOpen() const override { return port.valid(); }
-    bool deviceGone() const override { return gone.load(); }
-    PortFailure lastFailure() const override { return failure; }
 
 private:
-    bool fail(PortFailure why)
-    {
-        failure = std::move(why);
-        return false;
-    }
-    void readerLoop();
-    bool readChunks();  // false when the reader must end
+    bool openPort(const std::string& device, const LineSettings& settings) override;
+    void wakeReader() override;
+    void readerLoop() override;
+    void closePort() override;
+    bool writeAll(const char* data, int length) override;
+    PortFailure failureFor(PortError cause) const override;
+    ReadResult readChunk(char* into, int size);
 
     UniqueFd port;
     UniqueFd wake;
-    std::thread reader;
-    ChunkSink* sink = nullptr;
-    std::atomic<bool> gone{false};
-    std::atomic<bool> stopping{false};
-    PortFailure failure;  // written by the owner's thread only
     struct termios2 saved {};  // the line settings the port had before open
     bool haveSaved = false;
 };
 
-bool PosixSerialBackend::open(const std::string& device, const LineSettings& settings,
-                              ChunkSink& chunkSink)
+bool PosixSerialBackend::openPort(const std::string& device, const LineSettings& settings)
 {
-    if (isOpen())
-        return fail({PortError::AlreadyOpen, 0, {}});
-    failure = {};
     UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         return fail(failureOf(errno));
@@ -159,32 +142,19 @@ bool PosixSerialBackend::open(const std::string& device, const LineSettings& set
         return fail(failureOf(error, PortError::SystemResource));
     }
     flushBoth(fd.get());
-    gone = false;
-    stopping = false;
-    sink = &chunkSink;
     port = std::move(fd);
     wake = std::move(wakeFd);
-    try {
-        reader = std::thread([this] { readerLoop(); });
-    } catch (const std::system_error& error) {
-        (void)ioctl(port.get(), TIOCNXCL);
-        port.reset();
-        wake.reset();
-        return fail(failureOf(error.code().value(), PortError::SystemResource));
-    }
-    setModemLines(true);
     return true;
 }
 
-void PosixSerialBackend::close()
+void PosixSerialBackend::wakeReader()
 {
-    if (!isOpen())
-        return;
-    stopping = true;
     std::uint64_t one = 1;
     (void)::write(wake.get(), &one, sizeof one);
-    if (reader.joinable())
-        reader.join();
+}
+
+void PosixSerialBackend::closePort()
+{
     setModemLines(false);
     flushBoth(port.get());
     if (haveSaved)
@@ -193,7 +163,6 @@ void PosixSerialBackend::close()
     (void)ioctl(port.get(), TIOCNXCL);  // the flag would outlive us on a tty still open elsewhere
     port.reset();
     wake.reset();
-    sink = nullptr;
 }
 
 void PosixSerialBackend::setModemLines(bool on)
@@ -205,14 +174,13 @@ void PosixSerialBackend::setModemLines(bool on)
     (void)ioctl(port.get(), on ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
-bool PosixSerialBackend::write(const char* data, int length)
+PortFailure PosixSerialBackend::failureFor(PortError cause) const
 {
-    if (!isOpen())
-        return fail({PortError::NotOpen, 0, {}});
-    if (gone)
-        return fail(failureOf(EIO, PortError::DeviceGone));
-    if (length < 0)
-        return fail(failureOf(EINVAL, PortError::Other));
+    return failureOf(cause == PortError::DeviceGone ? EIO : EINVAL, cause);
+}
+
+bool PosixSerialBackend::writeAll(const char* data, int length)
+{
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(WriteBoundMs);
     int done = 0;
@@ -240,46 +208,36 @@ bool PosixSerialBackend::write(const char* data, int length)
 
 void PosixSerialBackend::readerLoop()
 {
+    const ReadChunk read = [this](char* into, int size) { return readChunk(into, size); };
     for (;;) {
         pollfd fds[2] = {{port.get(), POLLIN, 0}, {wake.get(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            gone = true;
+            markGone();
             return;
         }
         if (fds[1].revents != 0)
             return;
         if (fds[0].revents & POLLIN) {
-            if (!readChunks())
+            if (!handChunks(read))
                 return;
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            gone = true;  // leave the port for close, and stop polling a dead device
+            markGone();  // leave the port for close, and stop polling a dead device
             return;
         }
     }
 }
 
-bool PosixSerialBackend::readChunks()
+SerialReaderBase::ReadResult PosixSerialBackend::readChunk(char* into, int size)
 {
-    char chunk[ChunkSize];
-    for (;;) {
-        if (stopping || !sink->waitForRoom())
-            return false;
-        ssize_t n = ::read(port.get(), chunk, ChunkSize);
-        if (n > 0) {
-            if (!sink->take(chunk, int(n)) || stopping)
-                return false;
-            continue;
-        }
-        const int error = n < 0 ? errno : 0;
-        sink->roomUnused();
-        if (error == EAGAIN || error == EINTR)
-            return true;
-        // 0 and EIO mean the device hung up; any other failure would only repeat itself.
-        gone = true;
-        return false;
-    }
+    const ssize_t n = ::read(port.get(), into, size_t(size));
+    if (n > 0)
+        return {ReadEnd::Bytes, int(n)};
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return {ReadEnd::Drained, 0};
+    // 0 and EIO mean the device hung up; any other failure would only repeat itself.
+    return {ReadEnd::Gone, 0};
 }
 
 }  // namespace

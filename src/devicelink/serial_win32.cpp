@@ -1,12 +1,9 @@
 // The Windows back end: every Win32 communications call of the device link lives here.
-#include "serial_backend.h"
+#include "serial_reader_base.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -140,45 +137,30 @@ DWORD finish(HANDLE port, OVERLAPPED& overlapped, DWORD timeoutMs, DWORD& transf
     return ERROR_SUCCESS;
 }
 
-class Win32SerialBackend final : public SerialBackend {
+class Win32SerialBackend final : public SerialReaderBase {
 public:
     ~Win32SerialBackend() override { close(); }
 
-    bool open(const std::string& device, const LineSettings& settings,
-              ChunkSink& sink) override;
-    void close() override;
-    bool write(const char* data, int length) override;
     void setModemLines(bool on) override;
     bool isOpen() const override { return port.valid(); }
-    bool deviceGone() const override { return gone.load(); }
-    PortFailure lastFailure() const override { return failure; }
 
 private:
-    bool fail(PortFailure why)
-    {
-        failure = std::move(why);
-        return false;
-    }
-    void readerLoop();
-    bool readAvailable(OVERLAPPED& overlapped);  // false when the reader must end
+    bool openPort(const std::string& device, const LineSettings& settings) override;
+    void wakeReader() override { SetEvent(wake.get()); }
+    void readerLoop() override;
+    void closePort() override;
+    bool writeAll(const char* data, int length) override;
+    PortFailure failureFor(PortError cause) const override;
+    ReadResult readChunk(OVERLAPPED& overlapped, char* into, int size);
     // Waits for a pending operation or for close; false (the operation cancelled) on close.
     bool waitOrWake(OVERLAPPED& overlapped, DWORD& transferred);
 
     UniqueHandle port;
     UniqueHandle wake;  // set by close to end the reader
-    std::thread reader;
-    ChunkSink* sink = nullptr;
-    std::atomic<bool> gone{false};
-    std::atomic<bool> stopping{false};
-    PortFailure failure;  // written by the owner's thread only
 };
 
-bool Win32SerialBackend::open(const std::string& device, const LineSettings& settings,
-                              ChunkSink& chunkSink)
+bool Win32SerialBackend::openPort(const std::string& device, const LineSettings& settings)
 {
-    if (isOpen())
-        return fail({PortError::AlreadyOpen, 0, {}});
-    failure = {};
     // Share mode 0: no other handle to the port while this one is open.
     UniqueHandle handle(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
@@ -192,35 +174,17 @@ bool Win32SerialBackend::open(const std::string& device, const LineSettings& set
     if (!wakeEvent.valid())
         return fail(failureOf(GetLastError(), PortError::SystemResource));
     PurgeComm(handle.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
-    gone = false;
-    stopping = false;
-    sink = &chunkSink;
     port = std::move(handle);
     wake = std::move(wakeEvent);
-    try {
-        reader = std::thread([this] { readerLoop(); });
-    } catch (const std::system_error& error) {
-        port.reset();
-        wake.reset();
-        return fail(failureOf(DWORD(error.code().value()), PortError::SystemResource));
-    }
-    setModemLines(true);
     return true;
 }
 
-void Win32SerialBackend::close()
+void Win32SerialBackend::closePort()
 {
-    if (!isOpen())
-        return;
-    stopping = true;
-    SetEvent(wake.get());
-    if (reader.joinable())
-        reader.join();
     setModemLines(false);
     PurgeComm(port.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     port.reset();
     wake.reset();
-    sink = nullptr;
 }
 
 void Win32SerialBackend::setModemLines(bool on)
@@ -231,14 +195,15 @@ void Win32SerialBackend::setModemLines(bool on)
     EscapeCommFunction(port.get(), on ? SETRTS : CLRRTS);
 }
 
-bool Win32SerialBackend::write(const char* data, int length)
+PortFailure Win32SerialBackend::failureFor(PortError cause) const
 {
-    if (!isOpen())
-        return fail({PortError::NotOpen, 0, {}});
-    if (gone)
-        return fail(failureOf(ERROR_DEVICE_NOT_CONNECTED, PortError::DeviceGone));
-    if (length < 0)
-        return fail(failureOf(ERROR_INVALID_PARAMETER, PortError::Other));
+    const DWORD code = cause == PortError::DeviceGone ? ERROR_DEVICE_NOT_CONNECTED
+                                                      : ERROR_INVALID_PARAMETER;
+    return failureOf(code, cause);
+}
+
+bool Win32SerialBackend::writeAll(const char* data, int length)
+{
     UniqueHandle done = manualResetEvent();
     if (!done.valid())
         return fail(failureOf(GetLastError(), PortError::SystemResource));
@@ -271,20 +236,21 @@ void Win32SerialBackend::readerLoop()
 {
     UniqueHandle signalled = manualResetEvent();
     if (!signalled.valid()) {
-        gone = true;
+        markGone();
         return;
     }
     OVERLAPPED overlapped{};
     overlapped.hEvent = signalled.get();
+    const ReadChunk read = [&](char* into, int size) { return readChunk(overlapped, into, size); };
     for (;;) {
-        if (!readAvailable(overlapped))
+        if (!handChunks(read))
             return;
         DWORD events = 0;
         ResetEvent(signalled.get());
         if (WaitCommEvent(port.get(), &events, &overlapped))
             continue;
         if (GetLastError() != ERROR_IO_PENDING) {
-            gone = true;  // the port is no longer there: end rather than ask again and again
+            markGone();  // the port is no longer there: end rather than ask again and again
             return;
         }
         DWORD unused = 0;
@@ -301,41 +267,27 @@ bool Win32SerialBackend::waitOrWake(OVERLAPPED& overlapped, DWORD& transferred)
         GetOverlappedResult(port.get(), &overlapped, &transferred, TRUE);
         return false;
     }
-    if (!GetOverlappedResult(port.get(), &overlapped, &transferred, FALSE))
-        gone = true;  // the port is no longer there: end rather than ask again and again
-    return !gone;
-}
-
-bool Win32SerialBackend::readAvailable(OVERLAPPED& overlapped)
-{
-    char chunk[ChunkSize];
-    for (;;) {
-        if (stopping || !sink->waitForRoom())
-            return false;
-        ResetEvent(overlapped.hEvent);
-        DWORD count = 0;
-        DWORD code = ERROR_SUCCESS;
-        if (!ReadFile(port.get(), chunk, ChunkSize, &count, &overlapped)) {
-            code = GetLastError();
-            if (code == ERROR_IO_PENDING) {
-                if (!waitOrWake(overlapped, count)) {
-                    sink->roomUnused();
-                    return false;  // closing, or the device went away
-                }
-                code = ERROR_SUCCESS;
-            }
-        }
-        if (code == ERROR_SUCCESS && count > 0) {
-            if (!sink->take(chunk, int(count)) || stopping)
-                return false;
-            continue;
-        }
-        sink->roomUnused();
-        if (code == ERROR_SUCCESS)
-            return true;  // all read: wait for the next byte
-        gone = true;      // the device went away; asking again would only spin
+    if (!GetOverlappedResult(port.get(), &overlapped, &transferred, FALSE)) {
+        markGone();  // the port is no longer there: end rather than ask again and again
         return false;
     }
+    return true;
+}
+
+SerialReaderBase::ReadResult Win32SerialBackend::readChunk(OVERLAPPED& overlapped, char* into,
+                                                           int size)
+{
+    ResetEvent(overlapped.hEvent);
+    DWORD count = 0;
+    if (!ReadFile(port.get(), into, DWORD(size), &count, &overlapped)) {
+        if (GetLastError() != ERROR_IO_PENDING)
+            return {ReadEnd::Gone, 0};  // asking again would only spin
+        if (!waitOrWake(overlapped, count))
+            return {ReadEnd::Stopped, 0};  // closing, or the device went away
+    }
+    if (count > 0)
+        return {ReadEnd::Bytes, int(count)};
+    return {ReadEnd::Drained, 0};  // all read: wait for the next byte
 }
 
 }  // namespace
