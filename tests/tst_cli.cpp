@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "file_lines.h"
 #include "port_users.h"
 #include "rs232.h"
@@ -48,6 +49,17 @@ private slots:
     void singleCommands();
     void check_data();
     void check();
+    void checkReportsEveryFinding_data();
+    void checkReportsEveryFinding();
+    void noConfigurationRefused_data();
+    void noConfigurationRefused();
+    void fileNamesAsGiven_data();
+    void fileNamesAsGiven();
+    void latin1FileName();
+    void standardInput_data();
+    void standardInput();
+    void cannotOpenSaysWhy_data();
+    void cannotOpenSaysWhy();
     void argumentLists_data();
     void argumentLists();
     void portsListed();
@@ -139,7 +151,7 @@ public:
     // The program runs through this one, e.g. {"setpriv", "--reuid=nobody", ...}.
     void runThrough(const QStringList& command) { wrapper = command; }
 
-    Run run(const QStringList& arguments) const
+    Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -150,6 +162,9 @@ public:
         else
             process.start(wrapper.first(),
                           wrapper.mid(1) << QStringLiteral(QUORIX_CLI_PATH) << arguments);
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
         Run result;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -172,6 +187,26 @@ private:
 QString dataFile(const char* name)
 {
     return QStringLiteral(QUORIX_TEST_DATA "/") + QLatin1String(name);
+}
+
+QString noConfigurationText(const QString& path)
+{
+    return "\"" + path
+           + "\" holds no Quorix configuration: no section \"Threshold 1 Upper\", "
+             "\"Threshold 1 Lower\", \"Threshold 2 Upper\", \"Threshold 2 Lower\", \"Error\" or "
+             "\"Calibration\" gives one of its keys a value.";
+}
+
+// Bytes that look like nothing, the same on every run.
+QByteArray noiseBytes(int size)
+{
+    QByteArray bytes;
+    quint32 state = 12345;
+    for (int i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += char(state >> 24);
+    }
+    return bytes;
 }
 
 QJsonObject jsonOf(const Run& run)
@@ -199,9 +234,13 @@ void TestCli::sendGivesTheWindowsLines_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Lines>("lines");
     QTest::addColumn<QString>("refusal");
-    for (const FileLines& row : fileLinesTable())
-        QTest::newRow(row.row) << dataFile(row.file) << row.lines
-                               << QString::fromStdString(row.refusal).trimmed();
+    for (const FileLines& row : fileLinesTable()) {
+        const QString refusal = row.holdsConfiguration
+                                    ? QString::fromStdString(row.refusal).trimmed()
+                                    : noConfigurationText(dataFile(row.file));
+        QTest::newRow(row.row) << dataFile(row.file)
+                               << (row.holdsConfiguration ? row.lines : Lines()) << refusal;
+    }
 }
 
 void TestCli::sendGivesTheWindowsLines()
@@ -661,7 +700,7 @@ void TestCli::check_data()
                              << "Quorix Error: The upper threshold of comparator 1.";
     QTest::newRow("no such file") << QStringList{"check", dataFile("no_such_file")} << 1 << ""
                                   << "Info: Can't open \"" QUORIX_TEST_DATA
-                                     "/no_such_file.qxc\"!\n";
+                                     "/no_such_file.qxc\"! No such file or directory\n";
     QTest::newRow("a folder") << QStringList{"check", QStringLiteral(QUORIX_TEST_DATA)} << 1
                               << "" << "Can't open";
 }
@@ -685,6 +724,246 @@ void TestCli::check()
     QCOMPARE(json.exitCode, exitCode);
     QCOMPARE(jsonOf(json).value(QStringLiteral("exitCode")).toInt(-1), exitCode);
     QCOMPARE(jsonOf(json).value(QStringLiteral("lines")).toArray().isEmpty(), exitCode != 0);
+}
+
+void TestCli::checkReportsEveryFinding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("findings");
+    const auto range = [](const char* which, int comparator) {
+        return QStringLiteral("The %1 threshold of comparator %2. has to be between -100.0 and "
+                              "100.0.\r\n\r\n").arg(QLatin1String(which)).arg(comparator);
+    };
+    const auto order = [](int comparator) {
+        return QStringLiteral("The upper threshold must be greater than the lower threshold "
+                              "(Comparator %1).\r\n\r\n").arg(comparator);
+    };
+    const auto cycle = [](int seconds, const char* list) {
+        return QStringLiteral("The file's error removal cycle of %1 seconds is not in the list "
+                              "(0 for none, 5 to 60 in steps of 5, 90): the list %2.")
+            .arg(seconds).arg(QLatin1String(list));
+    };
+    QTest::newRow("every threshold out of range")
+        << QByteArray("[Threshold 1 Upper]\nPercent=250\n[Threshold 1 Lower]\nPercent=-101\n"
+                      "[Threshold 2 Upper]\nPercent=100.5\n[Threshold 2 Lower]\nPercent=-250\n")
+        << QStringList{range("upper", 1), range("lower", 1), range("upper", 2),
+                       range("lower", 2)};
+    QTest::newRow("both comparators out of order")
+        << QByteArray("[Threshold 1 Upper]\nPercent=10\n[Threshold 1 Lower]\nPercent=20\n"
+                      "[Threshold 2 Upper]\nPercent=5\n[Threshold 2 Lower]\nPercent=7\n")
+        << QStringList{order(1), order(2)};
+    QTest::newRow("decimal comma")
+        << QByteArray("[Threshold 1 Upper]\nPercent=55,5\n[Threshold 2 Lower]\nPercent= -0,25\n")
+        << QStringList{"The file gives the upper threshold of comparator 1 as \"55,5\", which "
+                       "reads as 55.00.\r\n\r\nUse a decimal point: 55.5",
+                       "The file gives the lower threshold of comparator 2 as \" -0,25\", which "
+                       "reads as -0.00.\r\n\r\nUse a decimal point: -0.25"};
+    QTest::newRow("comma that is no decimal comma")
+        << QByteArray("[Threshold 1 Upper]\nPercent=55,5,5\n[Error]\nCycle=5,0\n")
+        << QStringList();
+    QTest::newRow("cycle not in the list")
+        << QByteArray("[Error]\nCycle=7\n") << QStringList{cycle(7, "keeps \"-\"")};
+    QTest::newRow("cycle 1 selects 10")
+        << QByteArray("[Error]\nCycle=1\n") << QStringList{cycle(1, "selects \"10\"")};
+    QTest::newRow("offsets out of range")
+        << QByteArray("[Calibration]\nReceiver=128\nTransmitter=-128\n")
+        << QStringList{"The file's receiver offset of 128 lies outside -127 to 127.",
+                       "The file's transmitter offset of -128 lies outside -127 to 127."};
+    QTest::newRow("every kind at once") << readBytes(dataFile("out_of_range.qxc"))
+        << QStringList{range("lower", 2), cycle(7, "keeps \"-\""),
+                       "The file's receiver offset of 500 lies outside -127 to 127.",
+                       "The file's transmitter offset of 2147483647 lies outside -127 to 127."};
+    QTest::newRow("limits")
+        << QByteArray("[Threshold 1 Upper]\nPercent=100\n[Threshold 1 Lower]\nPercent=-100\n"
+                      "[Error]\nCycle=90\n[Calibration]\nReceiver=-127\nTransmitter=127\n")
+        << QStringList();
+    QTest::newRow("nothing wrong") << readBytes(dataFile("full_crlf.qxc")) << QStringList();
+}
+
+void TestCli::checkReportsEveryFinding()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, findings);
+    Shell shell;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plant.qxc"));
+    QVERIFY(writeBytes(path, file));
+    const int exitCode = findings.isEmpty() ? 0 : 1;
+
+    const Run run = shell.run({QStringLiteral("check"), path});
+    QCOMPARE(run.exitCode, exitCode);
+    QString err;
+    for (QString finding : findings)
+        err += "quorix-cli: Quorix Error: "
+               + finding.replace("\r\n\r\n", " ").trimmed() + u'\n';
+    QCOMPARE(run.err, err);
+    QVERIFY2(run.out.startsWith("file: " + path + u'\n'), qPrintable(run.out));
+    QCOMPARE(run.out.contains(QStringLiteral("lines:")), exitCode == 0);
+
+    const QJsonObject json = jsonOf(shell.run({QStringLiteral("check"), path, "--json"}));
+    QStringList reported;
+    for (const QJsonValue finding : json.value(QStringLiteral("findings")).toArray())
+        reported << finding.toString();
+    QCOMPARE(reported, findings);
+    QCOMPARE(json.value(QStringLiteral("exitCode")).toInt(-1), exitCode);
+}
+
+void TestCli::noConfigurationRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("a note") << readBytes(dataFile("not_a_config.qxc")) << "check";
+    QTest::newRow("the README") << readBytes(QStringLiteral(QUORIX_TEST_DATA "/../../README.md"))
+                                << "check";
+    QTest::newRow("random bytes") << noiseBytes(4096) << "check";
+    QTest::newRow("empty") << QByteArray() << "check";
+    QTest::newRow("other sections only") << QByteArray("[Other]\r\nPercent=5\r\n") << "check";
+    QTest::newRow("sections without their keys")
+        << QByteArray("[Threshold 1 Upper]\r\npercent=5\r\n[Error]\r\nCycle\r\n[Calibration]\r\n")
+        << "check";
+    QTest::newRow("send of a note") << readBytes(dataFile("not_a_config.qxc")) << "send";
+}
+
+void TestCli::noConfigurationRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, command);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("notes.qxc"));
+    QVERIFY(writeBytes(path, file));
+    QStringList arguments{command, path};
+    if (command == u"send")
+        arguments << QStringLiteral("--port") << QString::fromStdString(device.devicePath());
+
+    const Run run = shell.run(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "quorix-cli: Quorix Error: " + noConfigurationText(path) + u'\n');
+    QCOMPARE(run.out, QString());
+    QCOMPARE(device.receivedBytes(), std::string());
+
+    const QJsonObject json = jsonOf(shell.run(arguments << QStringLiteral("--json")));
+    QCOMPARE(json.value(QStringLiteral("exitCode")).toInt(), 1);
+    QVERIFY(json.value(QStringLiteral("refusal")).toString().contains("no Quorix configuration"));
+    QVERIFY(!json.contains(QStringLiteral("values")));
+}
+
+void TestCli::fileNamesAsGiven_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("a name without extension that exists") << "noext" << "noext" << 0;
+    QTest::newRow("a missing name gets .qxc") << "only" << "only.qxc" << 0;
+    QTest::newRow("the name as given wins over .qxc") << "both" << "both" << 0;
+    QTest::newRow("another extension") << "plant.ini" << "plant.ini" << 0;
+    QTest::newRow("a system file without extension") << "passwd" << "passwd" << 1;
+    QTest::newRow("neither exists") << "gone" << "gone.qxc" << 1;
+}
+
+void TestCli::fileNamesAsGiven()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, read);
+    QFETCH(int, exitCode);
+    QTemporaryDir folder;
+    const QByteArray config = readBytes(dataFile("error_15.qxc"));
+    for (const char* name : {"noext", "only.qxc", "both", "plant.ini"})
+        QVERIFY(writeBytes(folder.filePath(QLatin1String(name)), config));
+    QVERIFY(writeBytes(folder.filePath("both.qxc"), "[Error]\r\nCycle=90\r\n"));
+    QVERIFY(writeBytes(folder.filePath("passwd"), "root:x:0:0:root:/root:/bin/bash\n"));
+    Shell shell;
+
+    const Run run = shell.run({QStringLiteral("check"), folder.filePath(given)});
+    QCOMPARE(run.exitCode, exitCode);
+    const QString path = folder.filePath(read);
+    if (exitCode == 0) {
+        QVERIFY2(run.out.startsWith("file: " + path + "\n"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("\ncf 15\n"), qPrintable(run.out));
+    } else {
+        QVERIFY2(run.err.contains(u'"' + path + u'"'), qPrintable(run.err));
+    }
+}
+
+// A name in Latin-1 under a UTF-8 locale: no valid text, yet the system's name of a file.
+void TestCli::latin1FileName()
+{
+    QTemporaryDir folder;
+    const FileNamedInBytes file(QFile::encodeName(folder.path()).toStdString() + "/lat\xe9.qxc",
+                                readBytes(dataFile("error_15.qxc")));
+    QVERIFY(file.made());
+    Shell shell;
+
+    const QString lat = folder.filePath(QStringLiteral("lat"));
+    shell.runThrough({"/bin/sh", "-c", "exec \"$0\" check \"$1$(printf '\\351')\""});
+    const Run run = shell.run({lat});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.contains("\ncf 15\n"), qPrintable(run.out));
+    shell.runThrough({"/bin/sh", "-c", "exec \"$0\" check \"$1$(printf '\\350')\""});
+    const Run missing = shell.run({lat});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains("No such file or directory"), qPrintable(missing.err));
+}
+
+void TestCli::standardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a configuration") << readBytes(dataFile("full_crlf.qxc")) << 0
+                                     << "file: standard input\n" << "";
+    QTest::newRow("line feeds only") << QByteArray("[Error]\nCycle=15\n") << 0 << "\ncf 15\n"
+                                     << "";
+    QTest::newRow("no configuration") << QByteArray("just text\n") << 1 << ""
+        << "quorix-cli: Quorix Error: \"standard input\" holds no Quorix configuration";
+    QTest::newRow("nothing") << QByteArray() << 1 << "" << "holds no Quorix configuration";
+}
+
+void TestCli::standardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    Shell shell;
+
+    const Run run = shell.run({QStringLiteral("check"), QStringLiteral("-")}, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.contains(out), qPrintable(run.out));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QCOMPARE(run.out.contains(QStringLiteral("lines:")), exitCode == 0);
+}
+
+void TestCli::cannotOpenSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.qxc" << "No such file or directory";
+    QTest::newRow("a folder") << "folder.qxc" << "A folder has this name.";
+    QTest::newRow("a pipe") << "pipe.qxc" << "It is a pipe, not a regular file.";
+    QTest::newRow("a device") << "/dev/zero" << "It is a device, not a regular file.";
+    QTest::newRow("a file taken for a folder") << "plain.qxc/inner.qxc" << "Not a directory";
+}
+
+void TestCli::cannotOpenSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.qxc")));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipe.qxc")).constData(), 0600), 0);
+    QVERIFY(writeBytes(folder.filePath("plain.qxc"), "[Error]\r\nCycle=15\r\n"));
+    Shell shell;
+    const QString path = name.startsWith(u'/') ? name : folder.filePath(name);
+
+    const Run run = shell.run({QStringLiteral("check"), path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "quorix-cli: Info: Can't open \"" + path + "\"! " + reason + u'\n');
+    QCOMPARE(run.out, QString());
 }
 
 void TestCli::argumentLists_data()

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -156,6 +158,8 @@ private slots:
     void saveGathersPagesAndOpenShowsThem();
     void openShowsEveryMember_data();
     void openShowsEveryMember();
+    void openNotesNoConfiguration_data();
+    void openNotesNoConfiguration();
     void openWhatCannotBeRead_data();
     void openWhatCannotBeRead();
     void saveWhereNothingCanBeWritten_data();
@@ -419,17 +423,60 @@ void TestConfigFileCommands::openShowsEveryMember()
     QVERIFY(!rig.comm.isOpen());
 }
 
+void TestConfigFileCommands::openNotesNoConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("note");
+    const QString none = QStringLiteral("No Quorix configuration in notes.txt");
+    QTest::newRow("a note") << QByteArray("This is a note.\r\n") << none;
+    QTest::newRow("empty") << QByteArray() << none;
+    QTest::newRow("other sections only") << QByteArray("[Other]\r\nPercent=5\r\n") << none;
+    QTest::newRow("one key") << QByteArray("[Error]\r\nCycle=15\r\n") << QString();
+    QTest::newRow("the start configuration") << StartFile << QString();
+}
+
+// The pages show the record as they would anyway; a note beside them says why they did not
+// change, and the next file with a configuration takes the note away.
+void TestConfigFileCommands::openNotesNoConfiguration()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, note);
+    Rig rig;
+    QStringList notes;
+    rig.commands.setNoteTarget([&notes](const QString& text) { notes << text; });
+    QVERIFY(writeBytes(rig.path("notes.txt"), file));
+    TheConfigRecord().receiverOffset = 4;
+
+    QVERIFY(rig.run(&ConfigFileCommands::OpenConfigFile, {choose(rig.path("notes.txt"))}));
+    QCOMPARE(notes, QStringList{note});
+    QCOMPARE(rig.messages.count(), 0);
+    QCOMPARE(rig.offsets->GetOffset(1), 4);
+
+    QVERIFY(writeBytes(rig.path("good.qxc"), StartFile));
+    rig.commands.openFile(rig.path("good.qxc"));
+    QCOMPARE(notes, (QStringList{note, QString()}));
+    QCOMPARE(rig.offsets->GetOffset(1), 0);
+}
+
 void TestConfigFileCommands::openWhatCannotBeRead_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("named");
     QTest::addColumn<bool>("viaDialog");
     QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QString>("reason");
     QTest::newRow("missing, no extension, Yes") << "nothere" << "nothere.qxc" << true
-                                                << MessageAnswer::Yes;
+                                                << MessageAnswer::Yes
+                                                << "No such file or directory";
     QTest::newRow("missing, other extension, No") << "nothere.ini" << "nothere.ini" << true
-                                                  << MessageAnswer::No;
-    QTest::newRow("a folder") << "folder.qxc" << "folder.qxc" << false << MessageAnswer::Yes;
+                                                  << MessageAnswer::No
+                                                  << "No such file or directory";
+    QTest::newRow("a folder") << "folder.qxc" << "folder.qxc" << false << MessageAnswer::Yes
+                              << "A folder has this name.";
+    QTest::newRow("a pipe") << "pipe.qxc" << "pipe.qxc" << false << MessageAnswer::Yes
+                            << "It is a pipe, not a regular file.";
+    QTest::newRow("a file taken for a folder") << "plain.qxc/inner.qxc" << "plain.qxc/inner.qxc"
+                                               << false << MessageAnswer::No << "Not a directory";
 }
 
 void TestConfigFileCommands::openWhatCannotBeRead()
@@ -438,8 +485,11 @@ void TestConfigFileCommands::openWhatCannotBeRead()
     QFETCH(QString, named);
     QFETCH(bool, viaDialog);
     QFETCH(MessageAnswer, answer);
+    QFETCH(QString, reason);
     Rig rig;
     QVERIFY(QDir(rig.files.path()).mkdir("folder.qxc"));
+    QCOMPARE(::mkfifo(QFile::encodeName(rig.path("pipe.qxc")).constData(), 0600), 0);
+    QVERIFY(writeBytes(rig.path("plain.qxc"), StartFile));
     rig.messages.setAnswer(answer);
     rig.offsets->SetOffsets("9", "8");
     rig.comparators->SetThreshold(0, 42.0);
@@ -456,7 +506,8 @@ void TestConfigFileCommands::openWhatCannotBeRead()
     QCOMPARE(shown.icon, MessageIcon::Information);
     QCOMPARE(shown.buttons, MessageButtons::YesNo);
     QCOMPARE(shown.title, std::string("Info"));
-    QCOMPARE(shown.text, "Can't open \"" + rig.path(named).toStdString() + "\"!");
+    QCOMPARE(shown.text, "Can't open \"" + rig.path(named).toStdString() + "\"!\r\n\r\n"
+                             + reason.toStdString());
     QCOMPARE(rig.offsets->GetOffset(1), 9);
     QCOMPARE(rig.thresholdTexts().front(), QString("42.00"));
     QCOMPARE(rig.errors->GetCycleText(), QString("30"));

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
+
 using Entries = QList<QByteArray>;
 using SectionList = QList<QPair<QByteArray, Entries>>;
 
@@ -72,6 +77,9 @@ private slots:
     void shortWriteLeavesOldFile();
     void largeFile();
     void fileBeyondLimit();
+    void noRegularFileSaysWhat_data();
+    void noRegularFileSaysWhat();
+    void nameThatIsNoText();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -336,6 +344,53 @@ void TestIniFile::fileBeyondLimit()
         QVERIFY(!result);
         QVERIFY2(result.reason.find("too large") != std::string::npos, result.reason.c_str());
     }
+}
+
+void TestIniFile::noRegularFileSaysWhat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("a pipe without writer")
+        << "pipe.qxc" << QByteArray("It is a pipe, not a regular file.");
+    QTest::newRow("an endless device") << "/dev/zero"
+                                       << QByteArray("It is a device, not a regular file.");
+    QTest::newRow("a folder") << "folder.qxc" << QByteArray("A folder has this name.");
+    QTest::newRow("missing, which is no fault") << "missing.qxc" << QByteArray();
+}
+
+// Nothing waits for a writer or reads without end, and the reason names what the name is.
+void TestIniFile::noRegularFileSaysWhat()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, reason);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath("pipe.qxc")).constData(), 0600), 0);
+    QVERIFY(QDir(dir->path()).mkdir("folder.qxc"));
+    const std::string target =
+        QFile::encodeName(name.startsWith(u'/') ? name : dir->filePath(name)).toStdString();
+
+    ini::FileResult read;
+    const auto entries = ini::ReadSections(target, {"Error"}, &read);
+    QVERIFY(entries.front().empty());
+    QCOMPARE(QByteArray::fromStdString(read.reason), reason);
+    QVERIFY(!ini::ReadText(target));
+}
+
+// A name in Latin-1 under a UTF-8 locale is read by its bytes; a write could only make a file
+// of another name, so it is refused and nothing is made.
+void TestIniFile::nameThatIsNoText()
+{
+    const FileNamedInBytes file(QFile::encodeName(dir->path()).toStdString() + "/lat\xe9.qxc",
+                                "[Error]\r\nEnabled=1\r\n");
+    QVERIFY(file.made());
+    const std::string& name = file.name();
+
+    QCOMPARE(toEntries(sectionEntries(name, "Error")), Entries{"Enabled=1"});
+    const ini::FileResult written = ini::WriteSections(name, toSections(errorSection));
+    QVERIFY(!written);
+    QVERIFY2(written.reason.find("encoding") != std::string::npos, written.reason.c_str());
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(dir->path().toStdString()),
+                           std::filesystem::directory_iterator()), std::ptrdiff_t(1));
+    QCOMPARE(toEntries(sectionEntries(name, "Error")), Entries{"Enabled=1"});
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

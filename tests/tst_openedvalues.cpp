@@ -1,5 +1,10 @@
 #include "opened_values.h"
 
+#include "file_bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestOpenedValues : public QObject {
@@ -9,6 +14,10 @@ private slots:
     void cycleShown();
     void thresholdsAndFlags();
     void missingKeysKeepTheRecord();
+    void holdsConfiguration_data();
+    void holdsConfiguration();
+    void fileNames_data();
+    void fileNames();
 };
 
 void TestOpenedValues::cycleShown_data()
@@ -71,6 +80,57 @@ void TestOpenedValues::missingKeysKeepTheRecord()
     QCOMPARE(opened.record.receiverOffset, 9);
     QCOMPARE(opened.record.cycle, 15);
     QVERIFY(!opened.record.errorEnabled);
+}
+
+void TestOpenedValues::holdsConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("one key") << QByteArray("[Calibration]\r\nReceiver=5\r\n") << true;
+    QTest::newRow("a value of zero") << QByteArray("[Error]\nCycle=0\n") << true;
+    QTest::newRow("a key without value") << QByteArray("[Error]\nCycle=\n") << false;
+    QTest::newRow("a note") << QByteArray("This is a note.\nIt has no sections=none.\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("a section without keys") << QByteArray("[Threshold 1 Upper]\n") << false;
+    QTest::newRow("keys in the wrong case") << QByteArray("[Error]\nenabled=1\n") << false;
+    QTest::newRow("keys of another section") << QByteArray("[Other]\nPercent=5\n") << false;
+}
+
+void TestOpenedValues::holdsConfiguration()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, holds);
+    const OpenedFile opened = ReadConfigBytes("input", file.toStdString(), ConfigRecord{});
+    QVERIFY(!opened.refusal);
+    QCOMPARE(opened.holdsConfiguration(), holds);
+}
+
+void TestOpenedValues::fileNames_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("asTheWindowHasIt");
+    QTest::addColumn<QString>("asGiven");
+    QTest::newRow("existing, no extension") << "noext" << "noext.qxc" << "noext";
+    QTest::newRow("missing, no extension") << "gone" << "gone.qxc" << "gone.qxc";
+    QTest::newRow("an extension") << "plant.ini" << "plant.ini" << "plant.ini";
+    QTest::newRow("a folder") << "sub" << "sub.qxc" << "sub";
+    QTest::newRow("dots cleaned away") << "sub/../noext" << "noext.qxc" << "noext";
+}
+
+// The window adds ".qxc" to every name without extension; the command line takes a name as it
+// stands when some file has it.
+void TestOpenedValues::fileNames()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, asTheWindowHasIt);
+    QFETCH(QString, asGiven);
+    QTemporaryDir folder;
+    QVERIFY(writeBytes(folder.filePath("noext"), "[Error]\nCycle=5\n"));
+    QVERIFY(QDir(folder.path()).mkdir("sub"));
+    const std::string name = QFile::encodeName(folder.filePath(chosen)).toStdString();
+
+    QCOMPARE(QFile::decodeName(ConfigFileName(name).c_str()), folder.filePath(asTheWindowHasIt));
+    QCOMPARE(QFile::decodeName(ExistingConfigFileName(name).c_str()), folder.filePath(asGiven));
 }
 
 QTEST_GUILESS_MAIN(TestOpenedValues)

@@ -1,6 +1,7 @@
 #include "application_class.h"
 #include "config_file_commands.h"
 #include "config_record.h"
+#include "elided_label.h"
 #include "file_lines.h"
 #include "orvandel.h"
 #include "quorix.h"
@@ -61,6 +62,7 @@ private slots:
     void refusedThresholdsSendNothing();
     void openedFileSendsItsLines_data();
     void openedFileSendsItsLines();
+    void fileWithoutConfigurationNoted();
     void silentDeviceTimesOutOnce();
     void portStoredBeforeTransfer();
     void portStoredOnClose_data();
@@ -421,10 +423,13 @@ void TestQuorix::refusedThresholdsSendNothing_data()
     QTest::addColumn<QString>("upper2");
     QTest::addColumn<QString>("lower2");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number") << "abc" << "0.0"
-        << "The upper threshold of comparator 2. has to be between -100.0 and 100.0.";
+    const QString range2 = QStringLiteral(
+        "The upper threshold of comparator 2. has to be between -100.0 and 100.0.\r\n\r\n");
+    QTest::newRow("not a number") << "abc" << "0.0" << range2;
     QTest::newRow("upper below lower") << "5" << "7"
-        << "The upper threshold must be greater than the lower threshold (Comparator 2).";
+        << "The upper threshold must be greater than the lower threshold (Comparator 2).\r\n\r\n";
+    QTest::newRow("decimal comma") << "55,5" << "0.0"
+                                   << range2 + QStringLiteral("Use a decimal point: 55.5");
 }
 
 void TestQuorix::refusedThresholdsSendNothing()
@@ -441,7 +446,7 @@ void TestQuorix::refusedThresholdsSendNothing()
     release(rig.window);
     QCOMPARE(rig.messages.count(), 1);
     QCOMPARE(rig.messages.last().title, std::string("Quorix Error"));
-    QCOMPARE(QString::fromStdString(rig.messages.last().text), message + "\r\n\r\n");
+    QCOMPARE(QString::fromStdString(rig.messages.last().text), message);
     QCOMPARE(rig.port.device.receivedBytes(), std::string());
     QVERIFY(isIdle(rig.window));
 }
@@ -474,6 +479,29 @@ void TestQuorix::openedFileSendsItsLines()
     QCOMPARE(rig.messages.count(), refusal.isEmpty() ? 0 : 1);
     QCOMPARE(QString::fromStdString(rig.messages.last().text), refusal);
     QVERIFY(isIdle(rig.window));
+}
+
+// The note sits in the status bar, beside the status line, which stays as it was.
+void TestQuorix::fileWithoutConfigurationNoted()
+{
+    TheConfigRecord() = {};
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    auto* note = rig.window.findChild<ElidedLabel*>(QStringLiteral("fileNote"));
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+    const QSize size = rig.window.size();
+
+    rig.window.fileCommands().openFile(QStringLiteral(QUORIX_TEST_DATA "/not_a_config.qxc"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->fullText(), QStringLiteral("No Quorix configuration in not_a_config.qxc"));
+    QVERIFY(!note->text().isEmpty());
+    QCOMPARE(rig.window.statusText(), QString());
+    QCOMPARE(rig.window.size(), size);
+    QCOMPARE(rig.messages.count(), 0);
+
+    rig.window.fileCommands().openFile(QStringLiteral(QUORIX_TEST_DATA "/start.qxc"));
+    QVERIFY(!note->isVisible());
 }
 
 void TestQuorix::silentDeviceTimesOutOnce()

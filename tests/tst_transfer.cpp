@@ -94,6 +94,8 @@ class TestTransfer : public QObject {
 private slots:
     void refused_data();
     void refused();
+    void everyRefusal_data();
+    void everyRefusal();
     void sent_data();
     void sent();
     void stopsAtFirstEmptyAnswer_data();
@@ -127,6 +129,12 @@ void TestTransfer::refused_data()
                                                  << orderMessage(2);
     QTest::newRow("line would be too long") << values({"100", tooLong.toStdString(), "100", "0"})
                                             << QByteArray(RangeLower1);
+    QTest::newRow("decimal comma") << values({"55,5", "0", "100", "0"})
+                                   << QByteArray(RangeUpper1) + "Use a decimal point: 55.5";
+    QTest::newRow("decimal comma out of range") << values({"100", "0", "100", "-150,25"})
+        << QByteArray(RangeLower2) + "Use a decimal point: -150.25";
+    QTest::newRow("comma that no point mends") << values({"100", "1,2,3", "100", "0"})
+                                               << QByteArray(RangeLower1);
 }
 
 void TestTransfer::refused()
@@ -146,6 +154,38 @@ void TestTransfer::refused()
     QCOMPARE(QByteArray::fromStdString(messages.last().text), message);
     QCOMPARE(messages.last().icon, MessageIcon::Error);
     QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+}
+
+void TestTransfer::everyRefusal_data()
+{
+    QTest::addColumn<TransferValues>("snapshot");
+    QTest::addColumn<QList<QByteArray>>("messages");
+    QTest::newRow("none") << values({"100", "0", "100", "0"}) << QList<QByteArray>();
+    QTest::newRow("every threshold") << values({"x", "", "500", "-101"})
+        << QList<QByteArray>{RangeUpper1, RangeLower1, RangeUpper2, RangeLower2};
+    QTest::newRow("both orders") << values({"10", "20", "5", "7"})
+                                 << QList<QByteArray>{orderMessage(1), orderMessage(2)};
+    QTest::newRow("order only where both passed") << values({"10", "20", "1,5", "7"})
+        << QList<QByteArray>{QByteArray(RangeUpper2) + "Use a decimal point: 1.5",
+                             orderMessage(1)};
+}
+
+// Every message the check can give, the first of them the one a transfer shows.
+void TestTransfer::everyRefusal()
+{
+    QFETCH(const TransferValues, snapshot);
+    QFETCH(QList<QByteArray>, messages);
+    QList<QByteArray> refusals;
+    for (const std::string& text : ThresholdRefusals(snapshot))
+        refusals << QByteArray::fromStdString(text);
+    QCOMPARE(refusals, messages);
+
+    FakeDevice device;
+    RecordingMessages shown;
+    TransferConfiguration(snapshot, std::ref(device), shown, [](const std::string&) {});
+    QCOMPARE(shown.count(), messages.isEmpty() ? 0 : 1);
+    if (!messages.isEmpty())
+        QCOMPARE(QByteArray::fromStdString(shown.last().text), messages.front());
 }
 
 void TestTransfer::sent_data()

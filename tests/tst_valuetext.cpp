@@ -27,6 +27,8 @@ private slots:
     void formatInteger();
     void checkThresholdText_data();
     void checkThresholdText();
+    void decimalCommaHint_data();
+    void decimalCommaHint();
     void ignoresProcessLocale();
 };
 
@@ -238,6 +240,34 @@ void TestValueText::checkThresholdText()
     QCOMPARE(result.has_value(), accepted);
     if (accepted)
         QCOMPARE(*result, value);
+}
+
+void TestValueText::decimalCommaHint_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("hint");
+    QTest::newRow("German decimal") << QByteArray("55,5") << QByteArray("55.5");
+    QTest::newRow("negative") << QByteArray("-0,25") << QByteArray("-0.25");
+    QTest::newRow("leading blanks dropped") << QByteArray("  12,5") << QByteArray("12.5");
+    QTest::newRow("out of range still a number") << QByteArray("155,5") << QByteArray("155.5");
+    QTest::newRow("comma first") << QByteArray(",5") << QByteArray(".5");
+    QTest::newRow("with exponent") << QByteArray("1,5e1") << QByteArray("1.5e1");
+    QTest::newRow("a point already") << QByteArray("55.5") << QByteArray();
+    QTest::newRow("point and comma") << QByteArray("1.000,5") << QByteArray();
+    QTest::newRow("two commas") << QByteArray("1,2,3") << QByteArray();
+    QTest::newRow("letters") << QByteArray("abc,5") << QByteArray();
+    QTest::newRow("trailing blank") << QByteArray("55,5 ") << QByteArray();
+    QTest::newRow("comma alone") << QByteArray(",") << QByteArray();
+    QTest::newRow("no comma") << QByteArray("500") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestValueText::decimalCommaHint()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, hint);
+    const std::string expected = hint.isEmpty() ? "" : "Use a decimal point: " + hint.toStdString();
+    QCOMPARE(DecimalCommaHint(text.toStdString()), expected);
 }
 
 void TestValueText::ignoresProcessLocale()

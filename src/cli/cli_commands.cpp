@@ -3,6 +3,8 @@
 #include "command_set.h"
 #include "com_port_map.h"
 #include "device_roots.h"
+#include "file_check.h"
+#include "file_operand.h"
 #include "opened_values.h"
 #include "port_run.h"
 #include "report_output.h"
@@ -23,13 +25,18 @@ namespace {
 // Messages before any port is opened: printed at once, the last one kept for --json.
 class EarlyMessages : public MessageSink {
 public:
+    explicit EarlyMessages(bool printing = true) : print(printing) {}
     MessageAnswer show(const UserMessage& message) override
     {
-        PrintPortMessage({}, message);
+        if (print)
+            PrintPortMessage({}, message);
         last = message;
         return message.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
     }
     std::optional<UserMessage> last;
+
+private:
+    bool print;
 };
 
 QString fromStd(const std::string& text)
@@ -66,7 +73,7 @@ struct Prepared {
 Prepared prepare(const CliRequest& request, EarlyMessages& messages)
 {
     Prepared prepared;
-    prepared.file = OpenConfigFile(request.file.toStdString(), ConfigRecord{});
+    prepared.file = ReadFileOperand(request.file);
     if (prepared.file.refusal) {
         messages.show(*prepared.file.refusal);
         prepared.refusal = prepared.file.refusal;
@@ -217,32 +224,44 @@ ExitCode RunRemoveErrors(const CliRequest& request)
 
 ExitCode RunCheck(const CliRequest& request)
 {
-    EarlyMessages messages;
-    const Prepared prepared = prepare(request, messages);
+    EarlyMessages quiet(false);  // check words every finding itself, the first one too
+    const Prepared prepared = prepare(request, quiet);
+    std::vector<std::string> findings;
+    if (prepared.file.refusal)
+        PrintPortMessage({}, *prepared.file.refusal);
+    else
+        findings = FileFindings(prepared.file, prepared.values);
+    for (const std::string& finding : findings)
+        PrintPortMessage({}, {MessageIcon::Error, MessageButtons::Ok, "Quorix Error", finding});
+    const bool failed = prepared.refusal || !findings.empty();
     if (request.json) {
         QJsonObject json{{QStringLiteral("command"), QStringLiteral("check")},
                          {QStringLiteral("file"), fromStd(prepared.file.name)}};
         QJsonArray lines;
-        for (const std::string& line : prepared.lines)
+        for (const std::string& line : failed ? std::vector<std::string>() : prepared.lines)
             lines.append(fromStd(withoutLineEnd(line)));
+        QJsonArray found;
+        for (const std::string& finding : findings)
+            found.append(fromStd(finding));
         if (!prepared.file.refusal)
             json.insert(QStringLiteral("values"), valuesJson(prepared));
         json.insert(QStringLiteral("lines"), lines);
+        json.insert(QStringLiteral("findings"), found);
         if (prepared.refusal)
             json.insert(QStringLiteral("refusal"), fromStd(prepared.refusal->text));
         json.insert(QStringLiteral("exitCode"),
-                    int(prepared.refusal ? ExitCode::Refused : ExitCode::Success));
+                    int(failed ? ExitCode::Refused : ExitCode::Success));
         printJson(json);
     } else if (!prepared.file.refusal) {
         QString text = valuesText(prepared);
-        if (!prepared.refusal) {
+        if (!failed) {
             text += QStringLiteral("lines:\n");
             for (const std::string& line : prepared.lines)
                 text += fromStd(withoutLineEnd(line)) + QLatin1Char('\n');
         }
         printOut(text);
     }
-    return prepared.refusal ? ExitCode::Refused : ExitCode::Success;
+    return failed ? ExitCode::Refused : ExitCode::Success;
 }
 
 ExitCode RunPorts(const CliRequest& request)

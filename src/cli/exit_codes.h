@@ -5,7 +5,7 @@
 // What quorix-cli's exit status tells a script. With several ports the highest code of any port.
 enum class ExitCode : int {
     Success = 0,
-    Refused = 1,        // the values were refused or the file could not be read; nothing was sent
+    Refused = 1,        // values refused, file unreadable or no configuration; nothing was sent
     Usage = 2,          // the command line itself was wrong
     OpenFailed = 3,     // a port could not be opened
     NoAnswer = 4,       // a device did not answer a line, or went away; the rest was not sent
@@ -20,7 +20,8 @@ constexpr int InterruptedExitBase = 128;
 // are written out: Windows has no SIGHUP.
 inline constexpr ExitStatus CliExitStatuses[] = {
     {int(ExitCode::Success), "success"},
-    {int(ExitCode::Refused), "values refused or file unreadable; nothing sent"},
+    {int(ExitCode::Refused),
+     "values refused, file unreadable or without configuration, or check named a value; nothing sent"},
     {int(ExitCode::Usage), "usage error"},
     {int(ExitCode::OpenFailed), "a port could not be opened"},
     {int(ExitCode::NoAnswer), "a device did not answer, or went away (the rest was not sent)"},

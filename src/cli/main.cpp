@@ -1,3 +1,4 @@
+#include "argument_bytes.h"
 #include "cli_commands.h"
 #include "cli_request.h"
 #include "quorix_version.h"
@@ -31,7 +32,8 @@ ExitCode run(const CliRequest& request)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const ParsedCommandLine parsed = ParseCliArguments(QCoreApplication::arguments());
+    // The words as the system gives them: a file name need not be valid text.
+    const ParsedCommandLine parsed = ParseCliArguments(ArgumentWords(argc, argv));
     if (parsed.help) {
         WriteOut(CliHelpText().toLocal8Bit());
         return WithReportStatus(int(ExitCode::Success));

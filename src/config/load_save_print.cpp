@@ -1,6 +1,8 @@
 #include "load_save_print.h"
 
 #include "entry_reader.h"
+#include "file_read.h"
+#include "ini_encoding.h"
 #include "ini_file.h"
 #include "value_text.h"
 
@@ -58,15 +60,41 @@ const std::array<FileSection, 6>& fileSections()
     return sections;
 }
 
-void readEntry(const FileSection& section, const std::string& entry, ConfigRecord& record)
+// Reads one entry; `read` points to the section's first slot of the entries read, or is null.
+void readEntry(const FileSection& section, const std::string& entry, ConfigRecord& record,
+               std::optional<std::string>* read)
 {
     const std::vector<std::string> parts = SplitEntry(entry);
     if (parts.size() < 2)
         return;
     const std::string_view name = KeyName(parts[0]);
-    for (const FileKey& key : section.keys)
-        if (key.name == name)
-            key.read(record, parts[1]);
+    for (std::size_t k = 0; k < section.keys.size(); ++k) {
+        if (section.keys[k].name != name)
+            continue;
+        section.keys[k].read(record, parts[1]);
+        if (read)
+            read[k] = entry;
+    }
+}
+
+std::vector<std::string> sectionNames()
+{
+    std::vector<std::string> names;
+    for (const FileSection& section : fileSections())
+        names.emplace_back(section.name);
+    return names;
+}
+
+void readSections(const std::vector<std::vector<std::string>>& entries, ConfigRecord& record,
+                  LoadSavePrint::ReadEntries* read)
+{
+    std::size_t firstKey = 0;
+    for (std::size_t i = 0; i < fileSections().size(); ++i) {
+        const FileSection& section = fileSections()[i];
+        for (const std::string& entry : entries[i])
+            readEntry(section, entry, record, read ? read->data() + firstKey : nullptr);
+        firstKey += section.keys.size();
+    }
 }
 
 }  // namespace
@@ -85,17 +113,19 @@ ini::FileResult LoadSavePrint::Save(const std::string& fileName, const ConfigRec
     return ini::WriteSections(fileName, sections);
 }
 
-ini::FileResult LoadSavePrint::Load(const std::string& fileName, ConfigRecord& record)
+ini::FileResult LoadSavePrint::Load(const std::string& fileName, ConfigRecord& record,
+                                    ReadEntries* entries)
 {
     if (fileName.empty())
         return {};
-    std::vector<std::string> names;
-    for (const FileSection& section : fileSections())
-        names.emplace_back(section.name);
-    ini::FileResult status;
-    const auto entries = ini::ReadSections(fileName, names, &status);
-    for (std::size_t i = 0; i < fileSections().size(); ++i)
-        for (const std::string& entry : entries[i])
-            readEntry(fileSections()[i], entry, record);
-    return status;
+    const ini::FileBytes file = ini::ReadRegularFile(fileName, ini::MaxFileSize);
+    if (!file.problem.empty())
+        return {false, file.problem};
+    LoadBytes(file.bytes, record, entries);
+    return {};
+}
+
+void LoadSavePrint::LoadBytes(std::string_view bytes, ConfigRecord& record, ReadEntries* entries)
+{
+    readSections(ini::ParseSections(ini::DecodeFile(bytes).text, sectionNames()), record, entries);
 }

@@ -1,14 +1,12 @@
 #include "opened_values.h"
 
-#include "load_save_print.h"
 #include "value_text.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QString>
-
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -25,8 +23,72 @@ bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-// The specified text, and below it why the file could not be read when that is known.
-UserMessage cannotOpen(const std::string& name, const std::string& reason)
+std::filesystem::path absoluteName(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    return (error ? path : made).lexically_normal();
+}
+
+bool hasExtension(const std::filesystem::path& path)
+{
+    return path.filename().string().find('.') != std::string::npos;
+}
+
+}  // namespace
+
+std::string ConfigFileName(const std::string& chosenName)
+{
+    std::filesystem::path name(chosenName);
+    if (!hasExtension(name))
+        name += ".qxc";
+    return absoluteName(name).string();
+}
+
+std::string ExistingConfigFileName(const std::string& chosenName)
+{
+    std::error_code error;
+    const std::filesystem::path name(chosenName);
+    if (std::filesystem::exists(std::filesystem::symlink_status(name, error)))
+        return absoluteName(name).string();
+    return ConfigFileName(chosenName);
+}
+
+bool OpenedFile::holdsConfiguration() const
+{
+    return std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.has_value(); });
+}
+
+OpenedFile OpenConfigFile(const std::string& chosenName, const ConfigRecord& before)
+{
+    return ReadConfigFile(ConfigFileName(chosenName), before);
+}
+
+OpenedFile ReadConfigFile(const std::string& fileName, const ConfigRecord& before)
+{
+    OpenedFile opened;
+    opened.record = before;
+    opened.name = fileName;
+    const ini::FileResult read = LoadSavePrint::Load(fileName, opened.record, &opened.entries);
+    if (!read) {
+        opened.refusal = CannotOpenMessage(opened.name, read.reason);
+        opened.record = before;
+        opened.entries = {};
+    }
+    return opened;
+}
+
+OpenedFile ReadConfigBytes(const std::string& shownName, std::string_view bytes,
+                           const ConfigRecord& before)
+{
+    OpenedFile opened;
+    opened.record = before;
+    opened.name = shownName;
+    LoadSavePrint::LoadBytes(bytes, opened.record, &opened.entries);
+    return opened;
+}
+
+UserMessage CannotOpenMessage(const std::string& name, const std::string& reason)
 {
     UserMessage message;
     message.icon = MessageIcon::Information;
@@ -38,33 +100,12 @@ UserMessage cannotOpen(const std::string& name, const std::string& reason)
     return message;
 }
 
-}  // namespace
-
-std::string ConfigFileName(const std::string& chosenName)
+UserMessage NoConfigurationMessage(const std::string& name)
 {
-    QString name = QString::fromStdString(chosenName);
-    if (!QFileInfo(name).fileName().contains(u'.'))
-        name += QStringLiteral(".qxc");
-    return QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()).toStdString();
-}
-
-OpenedFile OpenConfigFile(const std::string& chosenName, const ConfigRecord& before)
-{
-    OpenedFile opened;
-    opened.record = before;
-    opened.name = ConfigFileName(chosenName);
-    const QFileInfo info(QString::fromStdString(opened.name));
-    // A folder, a pipe or a device is no configuration file either (reading a pipe would hang).
-    if (!info.isFile() || !info.isReadable()) {
-        opened.refusal = cannotOpen(opened.name, {});
-        return opened;
-    }
-    const ini::FileResult read = LoadSavePrint::Load(opened.name, opened.record);
-    if (!read) {
-        opened.refusal = cannotOpen(opened.name, read.reason);
-        opened.record = before;
-    }
-    return opened;
+    return {MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
+            "\"" + name + "\" holds no Quorix configuration: no section \"Threshold 1 Upper\", "
+            "\"Threshold 1 Lower\", \"Threshold 2 Upper\", \"Threshold 2 Lower\", \"Error\" "
+            "or \"Calibration\" gives one of its keys a value."};
 }
 
 const std::vector<std::string>& CycleEntries()

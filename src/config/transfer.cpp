@@ -6,6 +6,7 @@
 #include "quorix_comm.h"
 #include "value_text.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -39,28 +40,13 @@ int commandNumber(int index)
     return numbers[index];
 }
 
-// The threshold values when all four pass the check (one message at most), else nothing.
-std::optional<std::array<double, 4>> checkThresholds(const TransferValues& values,
-                                                     MessageSink& messages)
+// Shows the first refusal, if any; true when there is none.
+bool thresholdsPass(const TransferValues& values, MessageSink& messages)
 {
-    std::array<double, 4> threshold{};
-    for (int i = 0; i < 4; ++i) {
-        const std::string& text = values.thresholdText[i];
-        const std::optional<double> value = CheckThresholdText(text);
-        if (!value || ThresholdCommand(commandNumber(i), text).size() > MaxTransferLineLength) {
-            showError(messages, rangeMessage(i));
-            return std::nullopt;
-        }
-        threshold[i] = *value;
-    }
-    for (int comparator = 1; comparator <= 2; ++comparator) {
-        const int upper = comparator == 1 ? Comparator1Upper : Comparator2Upper;
-        if (threshold[upper] < threshold[upper + 1]) {
-            showError(messages, orderMessage(comparator));
-            return std::nullopt;
-        }
-    }
-    return threshold;
+    const std::vector<std::string> refusals = ThresholdRefusals(values);
+    if (!refusals.empty())
+        showError(messages, refusals.front());
+    return refusals.empty();
 }
 
 // Passes every message on and keeps the last one's text.
@@ -100,12 +86,32 @@ std::vector<Step> transferSteps(const TransferValues& values)
 
 }  // namespace
 
+std::vector<std::string> ThresholdRefusals(const TransferValues& values)
+{
+    std::vector<std::string> refusals;
+    std::array<std::optional<double>, 4> threshold;
+    for (int i = 0; i < 4; ++i) {
+        const std::string& text = values.thresholdText[i];
+        threshold[i] = CheckThresholdText(text);
+        if (threshold[i] && ThresholdCommand(commandNumber(i), text).size() > MaxTransferLineLength)
+            threshold[i].reset();
+        if (!threshold[i])
+            refusals.push_back(rangeMessage(i) + DecimalCommaHint(text));
+    }
+    for (int comparator = 1; comparator <= 2; ++comparator) {
+        const int upper = comparator == 1 ? Comparator1Upper : Comparator2Upper;
+        if (threshold[upper] && threshold[upper + 1] && *threshold[upper] < *threshold[upper + 1])
+            refusals.push_back(orderMessage(comparator));
+    }
+    return refusals;
+}
+
 TransferOutcome TransferConfiguration(const TransferValues& values, const SendLine& send,
                                       MessageSink& messages, const ShowStatus& status)
 {
     const std::vector<Step> steps = transferSteps(values);
     // The cycle comes from a fixed list; a text too long for one line is never sent cut.
-    if (!checkThresholds(values, messages) || steps.back().line.size() > MaxTransferLineLength) {
+    if (!thresholdsPass(values, messages) || steps.back().line.size() > MaxTransferLineLength) {
         status("");
         return TransferOutcome::Refused;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class MessageSink;
 class QuorixComm;
@@ -21,6 +22,11 @@ enum class TransferOutcome { Refused, Stopped, Completed };
 
 using SendLine = std::function<std::string(const std::string& line)>;  // send-and-wait
 using ShowStatus = std::function<void(const std::string& text)>;
+
+// Every message the threshold check can give, in its order: each threshold that is no number in
+// range (with a hint where a decimal comma is the cause), then each comparator whose upper
+// threshold is below its lower one, where both passed. A transfer shows the first.
+std::vector<std::string> ThresholdRefusals(const TransferValues& values);
 
 // Checks the thresholds (one message at most), then sends the seven lines, stopping at the first
 // empty answer; reports progress through status and ends with an empty status.

@@ -97,3 +97,17 @@ std::optional<double> CheckThresholdText(std::string_view text)
         return std::nullopt;
     return scan.value;
 }
+
+std::string DecimalCommaHint(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos
+        || text.find('.') != std::string_view::npos)
+        return {};
+    std::string pointed(text.substr(skipBlanks(text)));
+    pointed[pointed.find(',')] = '.';
+    const NumberScan scan = ScanNumber(pointed);
+    if (!scan.found || scan.end != pointed.size() || scan.range != NumberRange::InRange)
+        return {};
+    return "Use a decimal point: " + pointed;
+}

@@ -24,3 +24,7 @@ std::string FormatFlag(bool value);  // "1" / "0"
 // The value when the whole text (after leading blanks) is one decimal number without overflow
 // or underflow and lies within -100.0..100.0; nothing otherwise.
 std::optional<double> CheckThresholdText(std::string_view text);
+
+// "Use a decimal point: 55.5" when the text, its one comma made a point, is a number as a whole
+// (as a keyboard set for German gives "55,5"); else empty.
+std::string DecimalCommaHint(std::string_view text);

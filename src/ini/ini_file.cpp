@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "file_read.h"
 #include "ini_encoding.h"
 
 #include <QFile>
@@ -10,9 +11,6 @@
 
 namespace ini {
 namespace {
-
-const std::string TooLarge =
-    "The file is larger than 64 MiB: too large to be a configuration file.";
 
 QString toQString(const std::string& path)
 {
@@ -32,27 +30,17 @@ FileResult failure(const QFileDevice& file)
 struct FileText {
     FileResult status;
     DecodedText content;
+    bool missing = false;
 };
 
-// The whole file as text, or why it cannot be read: no regular file, too large, a read error.
-FileText readFile(const QString& path)
+// The whole file as text, or why it cannot be read: missing, no regular file, too large, a read
+// error.
+FileText readFile(const std::string& path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {failure("A folder has this name."), {}};
-    if (!info.isFile())
-        return {failure("It is not a regular file."), {}};
-    if (info.size() > MaxFileSize)
-        return {failure(TooLarge), {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {failure(file), {}};
-    const QByteArray bytes = file.read(MaxFileSize + 1);  // the file may grow meanwhile
-    if (file.error() != QFileDevice::NoError)
-        return {failure(file), {}};
-    if (bytes.size() > MaxFileSize)
-        return {failure(TooLarge), {}};
-    return {{}, DecodeFile(std::string_view(bytes.constData(), bytes.size()))};
+    FileBytes file = ReadRegularFile(path, MaxFileSize);
+    if (!file.problem.empty())
+        return {failure(std::move(file.problem)), {}, file.missing};
+    return {{}, DecodeFile(file.bytes)};
 }
 
 // What stops a new file from being made in the folder; empty when nothing known does.
@@ -99,10 +87,13 @@ using Transform = std::function<std::optional<std::string>(std::string_view)>;
 FileResult rewrite(const std::string& path, const Transform& transform)
 {
     const QString name = toQString(path);
+    // Qt writes by a name it can spell: any other would be a different file from the one read.
+    if (QFile::encodeName(name).toStdString() != path)
+        return failure("The file name is no valid text in this system's encoding.");
     const QFileInfo info(name);
     DecodedText old;
     if (info.exists() || info.isSymLink()) {
-        FileText current = readFile(name);
+        FileText current = readFile(path);
         if (!current.status)
             return current.status;
         // By the owner's write bit, not by access(): root may write anything, yet a file marked
@@ -131,10 +122,9 @@ std::vector<std::vector<std::string>> ReadSections(const std::string& path,
                                                    const std::vector<std::string>& names,
                                                    FileResult* status)
 {
-    const QString name = toQString(path);
-    const FileText file = QFileInfo::exists(name) ? readFile(name) : FileText{};
+    const FileText file = readFile(path);
     if (status)
-        *status = file.status;
+        *status = file.missing ? FileResult{} : file.status;
     if (!file.status)
         return std::vector<std::vector<std::string>>(names.size());
     return ParseSections(file.content.text, names);
@@ -142,7 +132,7 @@ std::vector<std::vector<std::string>> ReadSections(const std::string& path,
 
 std::optional<std::string> ReadText(const std::string& path)
 {
-    FileText file = readFile(toQString(path));
+    FileText file = readFile(path);
     if (!file.status)
         return std::nullopt;
     return std::move(file.content.text);

@@ -13,11 +13,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -101,11 +103,17 @@ void ConfigFileCommands::SaveConfigFile()
         saveFile(name);
 }
 
+void ConfigFileCommands::setNoteTarget(std::function<void(const QString&)> target)
+{
+    showNote = std::move(target);
+}
+
 void ConfigFileCommands::openFile(const QString& chosenName)
 {
     if (chosenName.isEmpty())
         return;
-    const OpenedFile opened = ::OpenConfigFile(chosenName.toStdString(), TheConfigRecord());
+    const OpenedFile opened =
+        ::OpenConfigFile(QFile::encodeName(chosenName).toStdString(), TheConfigRecord());
     if (opened.refusal) {
         messages.show(*opened.refusal);
         return;
@@ -120,13 +128,21 @@ void ConfigFileCommands::openFile(const QString& chosenName)
     errors.SetErrorEnabled(record.errorEnabled);
     errors.SetErrorMemory(record.errorMemory);
     errors.SelectCycle(QString::fromStdString(CycleSelectionText(record.cycle)));
+
+    // The pages now show the record as it was: say so, or a file of zeros may go to a device.
+    if (showNote) {
+        const QString name = QFileInfo(QFile::decodeName(opened.name.c_str())).fileName();
+        showNote(opened.holdsConfiguration()
+                     ? QString()
+                     : QStringLiteral("No Quorix configuration in %1").arg(name));
+    }
 }
 
 bool ConfigFileCommands::saveFile(const QString& chosenName)
 {
     if (chosenName.isEmpty())
         return false;
-    const QString name = QString::fromStdString(ConfigFileName(chosenName.toStdString()));
+    const std::string name = ConfigFileName(QFile::encodeName(chosenName).toStdString());
 
     ConfigRecord& record = TheConfigRecord();
     for (int i = Comparator1Upper; i <= Comparator2Lower; ++i) {
@@ -139,12 +155,12 @@ bool ConfigFileCommands::saveFile(const QString& chosenName)
     record.receiverOffset = offsets.GetOffset(1);
     record.transmitterOffset = offsets.GetOffset(2);
 
-    const ini::FileResult written = LoadSavePrint::Save(name.toStdString(), record);
+    const ini::FileResult written = LoadSavePrint::Save(name, record);
     if (written)
         return true;
 
     // Saying nothing here would let the user believe the configuration is kept.
-    std::string text = "Couldn't write \"" + name.toStdString() + "\".";
+    std::string text = "Couldn't write \"" + name + "\".";
     if (!written.reason.empty())
         text += "\r\n\r\n" + written.reason;
     UserMessage message;

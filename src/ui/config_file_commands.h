@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 class MessageSink;
@@ -24,6 +26,10 @@ public:
 
     QFileDialog& fileDialog() { return *dialog; }
 
+    // Where a note about the file opened goes ("No Quorix configuration in notes.txt"); an
+    // empty note takes it away again.
+    void setNoteTarget(std::function<void(const QString& note)> target);
+
 private:
     QWidget& window;
     TabForm2& comparators;
@@ -31,4 +37,5 @@ private:
     TabForm4& errors;
     MessageSink& messages;
     QFileDialog* dialog;  // owned by the window
+    std::function<void(const QString&)> showNote;
 };

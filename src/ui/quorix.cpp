@@ -3,6 +3,7 @@
 #include "config_file_commands.h"
 #include "device_access.h"
 #include "device_press.h"
+#include "elided_label.h"
 #include "exchange_log_file.h"
 #include "exchange_result.h"
 #include "log_window.h"
@@ -50,6 +51,11 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     statusLine = new QLabel(ui->statusbar);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     ui->statusbar->addWidget(statusLine, 1);
+    fileNote = new ElidedLabel(ui->statusbar);
+    fileNote->setObjectName(QStringLiteral("fileNote"));
+    fileNote->setStyleSheet(QStringLiteral("color: #b00000;"));
+    fileNote->hide();
+    ui->statusbar->addWidget(fileNote);
     result = new ResultField(ui->statusbar);
     ui->statusbar->addPermanentWidget(result);
 
@@ -150,9 +156,14 @@ void Quorix::SaveConfigFile()
 // Made on first use: building the file dialog would double the window's start-up time.
 ConfigFileCommands& Quorix::fileCommands()
 {
-    if (!files)
-        files = std::make_unique<ConfigFileCommands>(*this, *comparators, *offsetAdjustment,
-                                                     *errorHandling, messages);
+    if (files)
+        return *files;
+    files = std::make_unique<ConfigFileCommands>(*this, *comparators, *offsetAdjustment,
+                                                 *errorHandling, messages);
+    files->setNoteTarget([this](const QString& note) {
+        fileNote->setFullText(note);
+        fileNote->setVisible(!note.isEmpty());
+    });
     return *files;
 }
 

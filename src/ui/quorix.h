@@ -8,6 +8,7 @@ namespace Ui { class Quorix; }
 class ConfigFileCommands;
 class DeviceAccess;
 class DevicePressGuard;
+class ElidedLabel;
 class ExchangeLogFile;
 class LogWindow;
 class MessageSink;
@@ -90,6 +91,7 @@ private:
     Orvandel* about = nullptr;
     DevicePressGuard* sendGuard = nullptr;  // owned by the send button
     QLabel* statusLine = nullptr;
+    ElidedLabel* fileNote = nullptr;  // about the file opened last, when there is something to say
     ResultField* result = nullptr;
     LogWindow* logWindow = nullptr;
     bool sending = false;  // the send button's exchange runs

@@ -4,12 +4,14 @@
 #include <vector>
 
 // Files of tests/data opened into a freshly started program, and the lines a send then gives:
-// the window's send button and the command line must agree on every row.
+// the window's send button and the command line must agree on every row, except that the
+// command line refuses a file that holds no configuration (the window shows the record).
 struct FileLines {
     const char* row;
     const char* file;                // in tests/data
     std::vector<std::string> lines;  // exactly as the device receives them; empty when refused
     std::string refusal;             // the message that refuses the values; empty when sent
+    bool holdsConfiguration = true;
 };
 
 inline const std::vector<FileLines>& fileLinesTable()
@@ -37,7 +39,8 @@ inline const std::vector<FileLines>& fileLinesTable()
         {"no configuration in it", "not_a_config.qxc",
          {"st 1 0.00\r\n", "st 2 0.00\r\n", "st 3 0.00\r\n", "st 4 0.00\r\n", "ee 0\r\n",
           "em 0\r\n", "cf 0\r\n"},
-         {}},
+         {},
+         false},
         {"upper threshold out of range", "threshold_250.qxc", {},
          "The upper threshold of comparator 1. has to be between -100.0 and 100.0.\r\n\r\n"},
         {"lower threshold out of range", "out_of_range.qxc", {},

@@ -1,0 +1,96 @@
+#include "file_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace ini {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+FileBytes failed(std::string problem, bool missing = false)
+{
+    FileBytes file;
+    file.problem = std::move(problem);
+    file.missing = missing;
+    return file;
+}
+
+FileBytes systemFailure(int error)
+{
+    return failed(std::system_category().message(error), error == ENOENT);
+}
+
+// Empty for a regular file, else what the name stands for.
+std::string notRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return "A folder has this name.";
+    if (S_ISFIFO(mode))
+        return "It is a pipe, not a regular file.";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "It is a device, not a regular file.";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a regular file.";
+    return "It is not a regular file.";
+}
+
+}  // namespace
+
+FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
+{
+    if (path.find('\0') != std::string::npos)
+        return systemFailure(EINVAL);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return systemFailure(errno);
+    if (std::string kind = notRegular(info.st_mode); !kind.empty())
+        return failed(std::move(kind));
+    // Non-blocking, and asked again once open: the name may stand for a pipe by now.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return systemFailure(errno);
+    if (::fstat(fd.get(), &info) != 0)
+        return systemFailure(errno);
+    if (std::string kind = notRegular(info.st_mode); !kind.empty())
+        return failed(std::move(kind));
+    if (info.st_size > limit)
+        return failed(TooLargeProblem(limit));
+    FileBytes file;
+    char chunk[65536];
+    for (;;) {  // the file may grow meanwhile: read to its end, but no further than the limit
+        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return systemFailure(errno);
+        if (got == 0)
+            return file;
+        file.bytes.append(chunk, static_cast<std::size_t>(got));
+        if (static_cast<std::int64_t>(file.bytes.size()) > limit)
+            return failed(TooLargeProblem(limit));
+    }
+}
+
+}  // namespace ini

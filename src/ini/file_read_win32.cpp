@@ -1,0 +1,49 @@
+#include "file_read.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace ini {
+namespace {
+
+FileBytes failed(std::string problem, bool missing = false)
+{
+    FileBytes file;
+    file.problem = std::move(problem);
+    file.missing = missing;
+    return file;
+}
+
+}  // namespace
+
+// Names are in the ANSI code page here, which Qt decodes without loss.
+FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    const QFileInfo info(name);
+    QFile file(name);
+    if (!info.exists()) {
+        file.open(QIODevice::ReadOnly);  // only for the system's words
+        return failed(file.errorString().toStdString(), true);
+    }
+    if (info.isDir())
+        return failed("A folder has this name.");
+    if (!info.isFile())
+        return failed("It is not a regular file.");
+    if (info.size() > limit)
+        return failed(TooLargeProblem(limit));
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString().toStdString());
+    const QByteArray bytes = file.read(limit + 1);  // the file may grow meanwhile
+    if (file.error() != QFileDevice::NoError)
+        return failed(file.errorString().toStdString());
+    if (bytes.size() > limit)
+        return failed(TooLargeProblem(limit));
+    FileBytes read;
+    read.bytes = bytes.toStdString();
+    return read;
+}
+
+}  // namespace ini
