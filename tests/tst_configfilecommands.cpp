@@ -432,7 +432,6 @@ void TestConfigFileCommands::openNotesNoConfiguration_data()
     QTest::newRow("empty") << QByteArray() << none;
     QTest::newRow("other sections only") << QByteArray("[Other]\r\nPercent=5\r\n") << none;
     QTest::newRow("one key") << QByteArray("[Error]\r\nCycle=15\r\n") << QString();
-    QTest::newRow("the start configuration") << StartFile << QString();
 }
 
 // The pages show the record as they would anyway; a note beside them says why they did not

@@ -111,7 +111,8 @@ void TestStartOptions::missingFileAtStartAsksAsOpenDoes()
 
     QTRY_COMPARE(messages.count(), 1);
     QCOMPARE(messages.last().title, std::string("Info"));
-    QCOMPARE(messages.last().text, "Can't open \"" + missing.toStdString() + ".qxc\"!");
+    QCOMPARE(messages.last().text, "Can't open \"" + missing.toStdString()
+                                       + ".qxc\"!\r\n\r\nNo such file or directory");
     QCOMPARE(window.serialPage().GetComIndex(), stored);
 }
 
