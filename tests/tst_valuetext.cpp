@@ -266,7 +266,8 @@ void TestValueText::decimalCommaHint()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, hint);
-    const std::string expected = hint.isEmpty() ? "" : "Use a decimal point: " + hint.toStdString();
+    const std::string expected =
+        hint.isEmpty() ? std::string() : "Use a decimal point: " + hint.toStdString();
     QCOMPARE(DecimalCommaHint(text.toStdString()), expected);
 }
 

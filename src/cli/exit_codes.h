@@ -21,7 +21,7 @@ constexpr int InterruptedExitBase = 128;
 inline constexpr ExitStatus CliExitStatuses[] = {
     {int(ExitCode::Success), "success"},
     {int(ExitCode::Refused),
-     "values refused, file unreadable or without configuration, or check named a value; nothing sent"},
+     "values refused, file unreadable or without a configuration; nothing sent"},
     {int(ExitCode::Usage), "usage error"},
     {int(ExitCode::OpenFailed), "a port could not be opened"},
     {int(ExitCode::NoAnswer), "a device did not answer, or went away (the rest was not sent)"},

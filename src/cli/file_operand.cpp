@@ -28,7 +28,7 @@ ini::FileBytes readStandardInput(std::int64_t limit)
         if (got == sizeof chunk)
             continue;
         if (std::ferror(stdin))
-            input.problem = errno != 0 ? std::system_category().message(errno)
+            input.problem = errno != 0 ? std::generic_category().message(errno)
                                        : std::string("It could not be read.");
         return input;
     }

@@ -56,7 +56,8 @@ std::string ExistingConfigFileName(const std::string& chosenName)
 
 bool OpenedFile::holdsConfiguration() const
 {
-    return std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.has_value(); });
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const std::optional<std::string>& entry) { return entry.has_value(); });
 }
 
 OpenedFile OpenConfigFile(const std::string& chosenName, const ConfigRecord& before)

@@ -92,9 +92,8 @@ std::vector<std::string> ThresholdRefusals(const TransferValues& values)
     std::array<std::optional<double>, 4> threshold;
     for (int i = 0; i < 4; ++i) {
         const std::string& text = values.thresholdText[i];
-        threshold[i] = CheckThresholdText(text);
-        if (threshold[i] && ThresholdCommand(commandNumber(i), text).size() > MaxTransferLineLength)
-            threshold[i].reset();
+        const bool fits = ThresholdCommand(commandNumber(i), text).size() <= MaxTransferLineLength;
+        threshold[i] = fits ? CheckThresholdText(text) : std::nullopt;
         if (!threshold[i])
             refusals.push_back(rangeMessage(i) + DecimalCommaHint(text));
     }
