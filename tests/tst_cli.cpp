@@ -35,6 +35,8 @@ private slots:
     void sendStopsAtFirstLineWithoutAnswer();
     void portNotOpened_data();
     void portNotOpened();
+    void portNamesBeyondTheWindowList_data();
+    void portNamesBeyondTheWindowList();
     void permissionDenied_data();
     void permissionDenied();
     void deviceBytesEscaped_data();
@@ -571,6 +573,36 @@ void TestCli::sameDeviceTwice()
     QVERIFY(other.receivedLines().empty());
 }
 
+// The tool takes every COM number a system gives, not only the window's eight.
+void TestCli::portNamesBeyondTheWindowList_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("comNumber");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("COM9") << "COM9" << 9 << "COM9";
+    QTest::newRow("lower case") << "com12" << 12 << "COM12";
+    QTest::newRow("highest") << "COM256" << 256 << "COM256";
+    QTest::newRow("device form") << "\\\\.\\COM3" << 3 << "COM3";
+}
+
+void TestCli::portNamesBeyondTheWindowList()
+{
+    QFETCH(QString, port);
+    QFETCH(int, comNumber);
+    QFETCH(QString, shown);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    shell.map(comNumber, device.devicePath());
+
+    const Run run = shell.run({QStringLiteral("remove-errors"), QStringLiteral("--port"), port});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(device.receivedLines(), Lines{"rf\r\n"});
+    const QString result = QStringLiteral("%1 (%2): ").arg(shown, device.devicePath().c_str());
+    QVERIFY2(run.out.contains(result), qPrintable(run.out));
+}
+
 void TestCli::jsonHoldsTheSameFacts()
 {
     SimDevice device;
@@ -980,9 +1012,16 @@ void TestCli::argumentLists_data()
                                        << "quorix-cli: wrong number of arguments for this command";
     QTest::newRow("check with port") << QStringList{"check", "a.qxc", "--port", "COM1"} << 2
                                      << "quorix-cli: this command takes no --port";
-    QTest::newRow("COM9") << QStringList{"remove-errors", "--port", "COM9"} << 2
-                          << "quorix-cli: --port takes COM1 to COM8 or a device path, not "
-                             "\"COM9\"";
+    QTest::newRow("COM257") << QStringList{"remove-errors", "--port", "COM257"} << 2
+                            << "quorix-cli: --port takes COM1 to COM256 or a device path, not "
+                               "\"COM257\"";
+    QTest::newRow("COM0") << QStringList{"remove-errors", "--port", "COM0"} << 2
+                          << "quorix-cli: --port takes COM1 to COM256 or a device path, not "
+                             "\"COM0\"";
+    QTest::newRow("COM9 taken, assigned to nothing")
+        << QStringList{"remove-errors", "--port", "COM9"} << 3
+        << "quorix-cli: COM9: no device assigned (add COM9=/dev/ttyUSB0 under [Ports] in "
+           "~/Hallestad/Morvalo.ini, or use --port /dev/ttyUSB0)";
     QTest::newRow("same port twice") << QStringList{"remove-errors", "--port", "COM1",
                                                     "--port", "com1"}
                                      << 2 << "quorix-cli: a port is named twice";
@@ -1003,8 +1042,8 @@ void TestCli::argumentLists_data()
                                               << "quorix-cli: unknown command \"-5\"";
     QTest::newRow("negative number as the port") << QStringList{"remove-errors", "--port", "-5"}
                                                  << 2
-                                                 << "quorix-cli: --port takes COM1 to COM8 or a "
-                                                    "device path, not \"-5\"";
+                                                 << "quorix-cli: --port takes COM1 to COM256 or "
+                                                    "a device path, not \"-5\"";
     QTest::newRow("negative offset, port missing")
         << QStringList{"offset", "transmitter", "-5", "--port", "$MISSING"} << 3
         << "quorix-cli: $MISSING: not present (plug the adapter in, or use --port with another "

@@ -153,6 +153,8 @@ private slots:
     void frameBits();
     void portName_data();
     void portName();
+    void portNamedByText_data();
+    void portNamedByText();
 
     void lineSettingsAtOpen_data();
     void lineSettingsAtOpen();
@@ -237,6 +239,40 @@ void TestRs232::portName()
     QCOMPARE(port.portName(), std::string("COM1"));
     QVERIFY(port.SetPort(index));
     QCOMPARE(QString::fromStdString(port.portName()), name);
+}
+
+void TestRs232::portNamedByText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("COM name") << "COM3" << true << "COM3" << "";
+    QTest::newRow("lower case") << "com3" << true << "COM3" << "";
+    QTest::newRow("device form") << "\\\\.\\COM3" << true << "COM3" << "";
+    QTest::newRow("device path") << "$PTY" << true << "$PTY" << "";
+    QTest::newRow("leading zero") << "COM03" << false << "COM03" << "there is no port COM03";
+    QTest::newRow("not a port") << "ttyS0" << false << "ttyS0" << "there is no port ttyS0";
+}
+
+void TestRs232::portNamedByText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, opens);
+    QFETCH(QString, shown);
+    QFETCH(QString, failure);
+    PtyDevice pty;
+    mapCom(3, pty.path());
+    const QString ptyPath = QString::fromStdString(pty.path());
+    Rs232Class port;
+    port.SetDevicePath(text.replace("$PTY", ptyPath).toStdString());
+    QCOMPARE(port.Open(), opens);
+    QCOMPARE(QString::fromStdString(port.portName()), shown.replace("$PTY", ptyPath));
+    QCOMPARE(QString::fromStdString(port.openFailure()), failure);
+    if (opens)
+        QCOMPARE(port.devicePath(), pty.path());
+    port.Close();
+    qunsetenv("QUORIX_COM3");
 }
 
 void TestRs232::lineSettingsAtOpen_data()

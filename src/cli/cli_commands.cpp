@@ -1,6 +1,7 @@
 #include "cli_commands.h"
 
 #include "command_set.h"
+#include "com_port.h"
 #include "com_port_map.h"
 #include "device_roots.h"
 #include "file_check.h"
@@ -269,8 +270,8 @@ ExitCode RunPorts(const CliRequest& request)
     QJsonArray ports;
     QString text;
     const DeviceRoots roots = DeviceRoots::current();
-    for (int number = 1; number <= 8; ++number) {
-        const QString name = QStringLiteral("COM%1").arg(number);
+    for (int number = 1; number <= ComPort::WindowPorts; ++number) {
+        const QString name = QString::fromStdString(ComPort::fromNumber(number).text());
         const QString device = fromStd(ResolveComDevice(number));
         const bool present = !device.isEmpty() && QFileInfo::exists(device);
         const QString description = present ? DeviceDescription(device, roots) : QString();

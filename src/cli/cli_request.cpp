@@ -1,5 +1,6 @@
 #include "cli_request.h"
 
+#include "com_port.h"
 #include "exit_codes.h"
 #include "same_device.h"
 
@@ -28,7 +29,7 @@ const char* const Usage =
     "  ports\n"
     "      list COM1 to COM8 with the devices they stand for\n"
     "\n"
-    "P is a COM name (COM1 to COM8, resolved as the window does) or a device path.\n"
+    "P is a COM name (COM1 to COM256, resolved as the window does) or a device path.\n"
     "FILE is a configuration file, or - for standard input.\n"
     "\n"
     "Options:\n"
@@ -95,12 +96,8 @@ QString readOperands(CliRequest& request, const QStringList& words)
 // "com2" -> "COM2"; a device path as it is; empty for anything else.
 QString portNamed(const QString& text)
 {
-    if (text.startsWith(u'/'))
-        return text;
-    const QString upper = text.toUpper();
-    const bool comName = upper.size() == 4 && upper.startsWith(QStringLiteral("COM"))
-                         && upper[3] >= u'1' && upper[3] <= u'8';
-    return comName ? upper : QString();
+    const ComPort port = ComPort::fromText(text.toStdString());
+    return port.valid() ? QString::fromStdString(port.text()) : QString();
 }
 
 // Qt's parser takes "-5" for an option. After the command a negative number is a value
@@ -180,7 +177,7 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     for (const QString& text : parser.values(port)) {
         const QString name = portNamed(text);
         if (name.isEmpty())
-            return usageError(QStringLiteral("--port takes COM1 to COM8 or a device path, "
+            return usageError(QStringLiteral("--port takes COM1 to COM256 or a device path, "
                                              "not \"%1\"").arg(text));
         request.ports << name;
     }

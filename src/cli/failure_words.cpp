@@ -1,5 +1,6 @@
 #include "failure_words.h"
 
+#include "com_port.h"
 #include "com_port_map.h"
 #include "exchange_text.h"
 #include "quorix_comm.h"
@@ -28,7 +29,7 @@ std::string settingsFileShown()
 
 std::string comName(int number)
 {
-    return "COM" + std::to_string(number);
+    return ComPort::fromNumber(number).text();
 }
 
 std::string assignFix(int number)
@@ -83,7 +84,7 @@ std::string permissionFix(const OpenFailureFacts& facts)
 
 std::string OpenFailureWords(const OpenFailureFacts& facts)
 {
-    const int number = ComNumberOf(facts.portName);
+    const int number = ComPort::fromText(facts.portName).number();
     // A COM name says which device it stood for; a device path is that device already.
     const std::string device =
         number > 0 && !facts.devicePath.empty() ? facts.devicePath + ": " : std::string();

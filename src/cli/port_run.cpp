@@ -1,6 +1,6 @@
 #include "port_run.h"
 
-#include "com_port_map.h"
+#include "com_port.h"
 #include "failure_words.h"
 #include "open_failure.h"
 #include "quorix_comm.h"
@@ -71,7 +71,7 @@ private:
 void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
 {
     report.exitCode = ExitCode::OpenFailed;
-    const int comNumber = ComNumberOf(report.portName);
+    const int comNumber = ComPort::fromText(report.portName).number();
     if (comNumber > 0) {
         comm.ShowOpenError(comNumber - 1);
         return;
@@ -95,7 +95,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
     report.portName = portName;
     PortMessages messages(portName, report.messages);
     QuorixComm comm(0, messages);
-    const int comNumber = ComNumberOf(portName);
+    const int comNumber = ComPort::fromText(portName).number();
     if (comNumber > 0)
         comm.SetPort(comNumber - 1);
     else

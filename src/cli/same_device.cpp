@@ -1,5 +1,6 @@
 #include "same_device.h"
 
+#include "com_port.h"
 #include "com_port_map.h"
 
 #include <sys/stat.h>
@@ -42,7 +43,7 @@ QString shown(const std::string& path)
 std::string deviceOf(const QString& port)
 {
     const std::string name = port.toStdString();
-    const int comNumber = ComNumberOf(name);
+    const int comNumber = ComPort::fromText(name).number();
     return comNumber > 0 ? ResolveComDevice(comNumber) : name;
 }
 

@@ -1,5 +1,6 @@
 #include "com_port_map.h"
 
+#include "com_port.h"
 #include "serial_ports.h"
 #include "settings_file.h"
 
@@ -7,12 +8,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 namespace {
-
-constexpr int HighestMappedCom = 8;
 
 QByteArray environmentMapping(int comNumber)
 {
@@ -24,7 +22,7 @@ using SettingsText = std::optional<std::string>;
 // A mapping is the text after "=" as written: a comma in a device path is part of it.
 std::string explicitMapping(const SettingsText& settingsText, int comNumber)
 {
-    const std::string name = "COM" + std::to_string(comNumber);
+    const std::string name = ComPort::fromNumber(comNumber).text();
     QByteArray fromEnv = environmentMapping(comNumber);
     if (!fromEnv.isEmpty())
         return fromEnv.toStdString();
@@ -40,16 +38,6 @@ std::string canonical(const std::string& path)
 
 }  // namespace
 
-int ComNumberOf(const std::string& portName)
-{
-    if (portName.size() < 4 || portName.compare(0, 3, "COM") != 0)
-        return 0;
-    int number = 0;
-    const char* end = portName.data() + portName.size();
-    auto [ptr, ec] = std::from_chars(portName.data() + 3, end, number);
-    return ec == std::errc() && ptr == end ? number : 0;
-}
-
 std::string ResolveComDevice(int comNumber)
 {
     if (comNumber < 1)
@@ -64,7 +52,7 @@ std::string ResolveComDevice(int comNumber)
     // COM numbers without a mapping take, in order, the devices no mapping claims.
     std::set<std::string> claimed;
     int unmappedBefore = 0;
-    for (int n = 1; n <= std::max(comNumber, HighestMappedCom); ++n) {
+    for (int n = 1; n <= std::max(comNumber, ComPort::WindowPorts); ++n) {
         std::string path = explicitMapping(settingsText, n);
         if (!path.empty())
             claimed.insert(canonical(path));

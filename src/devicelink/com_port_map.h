@@ -10,9 +10,6 @@
 // an explicit mapping and never an active kernel console. Empty when there is none.
 std::string ResolveComDevice(int comNumber);
 
-// "COM3" -> 3; 0 for a device path or anything else.
-int ComNumberOf(const std::string& portName);
-
 // Where the device of "COMn" comes from.
 enum class ComMappingSource { Environment, SettingsFile, Automatic };
 ComMappingSource MappingSourceOf(int comNumber);

@@ -1,5 +1,6 @@
 #include "open_failure.h"
 
+#include "com_port.h"
 #include "com_port_map.h"
 #include "rs232.h"
 
@@ -50,11 +51,6 @@ std::string permissionAdvice(const OpenFailureFacts& facts)
     return "Ask the administrator for read and write access to it.\r\n";
 }
 
-bool namedByPath(const std::string& portName)
-{
-    return portName.starts_with('/') || portName.starts_with("\\\\");
-}
-
 // The sentence's start, so that a COM name and a device path share every cause and fix.
 struct Subject {
     std::string is;       // "COM2 is /dev/ttyUSB0, which " or "The port is /dev/ttyUSB0, which "
@@ -64,7 +60,7 @@ struct Subject {
 
 Subject subjectOf(const OpenFailureFacts& facts)
 {
-    if (namedByPath(facts.portName))
+    if (ComPort::fromText(facts.portName).isDevicePath())
         return {"The port is " + facts.devicePath + ", which ", "name another device",
                 "Name a serial device instead.\r\n"};
     const std::string& com = facts.portName;
@@ -96,7 +92,7 @@ std::string ExplainOpenFailure(const OpenFailureFacts& facts)
     if (failure.cause == PortError::None)
         return {};
     const std::string& com = facts.portName;
-    if (!namedByPath(com) && ComNumberOf(com) < 1)
+    if (!ComPort::fromText(com).valid())
         return "No COM port is selected: choose one on the Properties page.\r\n";
     const Subject subject = subjectOf(facts);
     switch (failure.cause) {

@@ -1,5 +1,6 @@
 #include "port_assignment.h"
 
+#include "com_port.h"
 #include "settings_file.h"
 
 #include <optional>
@@ -8,7 +9,7 @@ bool AssignComDevice(int comNumber, const std::string& devicePath)
 {
     if (comNumber < 1)
         return false;
-    const std::string key = "COM" + std::to_string(comNumber);
+    const std::string key = ComPort::fromNumber(comNumber).text();
     const auto text = settings::ReadAll();
     const auto current = settings::Value(text, "Ports", key);
     if (devicePath.empty() ? !current : current == devicePath)

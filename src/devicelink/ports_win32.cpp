@@ -1,25 +1,12 @@
 // Serial devices on Windows: the COM ports the registry's SERIALCOMM key lists.
 #include "serial_ports.h"
 
+#include "com_port.h"
+
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
-
-namespace {
-
-// "COM12" -> 12; 0 for anything else.
-int comNumberOf(const char* name)
-{
-    if (_strnicmp(name, "COM", 3) != 0 || name[3] == '\0')
-        return 0;
-    char* end = nullptr;
-    const long number = std::strtol(name + 3, &end, 10);
-    return *end == '\0' && number > 0 && number < 1000 ? int(number) : 0;
-}
-
-}  // namespace
 
 std::vector<std::string> PresentSerialDevices()
 {
@@ -40,7 +27,7 @@ std::vector<std::string> PresentSerialDevices()
             break;
         if (result != ERROR_SUCCESS || type != REG_SZ)
             continue;
-        if (const int number = comNumberOf(data))
+        if (const int number = ComPort::fromText(data).number())
             numbers.push_back(number);
     }
     RegCloseKey(key);

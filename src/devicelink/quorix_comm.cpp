@@ -1,5 +1,6 @@
 #include "quorix_comm.h"
 
+#include "com_port.h"
 #include "message_sink.h"
 #include "open_failure.h"
 
@@ -9,7 +10,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 #include <chrono>
 #include <thread>
@@ -186,15 +186,16 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
 void QuorixComm::ShowOpenError(int index)
 {
     ExchangeRecord record = newRecord();
-    record.portName = "COM" + std::to_string(index + 1);
+    const ComPort shown = ComPort::fromIndex(index);
+    record.portName = shown.text();
     record.outcome = ExchangeRecord::Outcome::OpenFailed;
     record.detail = openFailure();
     log.record(record);
-    std::string text = "Couldn't open COM" + std::to_string(index + 1LL)
+    std::string text = "Couldn't open " + shown.text()
         + ".\r\n\r\nEither the serial interface is not available or\r\n"
           "it is used by another Windows application.\r\n";
     const PortFailure failure = lastFailure();
-    const bool triedThisPort = index < INT_MAX && portName() == "COM" + std::to_string(index + 1);
+    const bool triedThisPort = portName() == shown.text();
     if (failure.cause != PortError::None && triedThisPort) {
         // The specified words stay; this paragraph tells the real cause.
         text += "\r\n" + ExplainOpenFailure(GatherOpenFailure(*this));

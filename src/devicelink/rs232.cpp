@@ -1,6 +1,7 @@
 #include "rs232.h"
 
 #include "chunk_handoff.h"
+#include "com_port.h"
 #include "com_port_map.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,6 @@ namespace {
 
 constexpr std::array<std::uint32_t, 10> SupportedRates{110,  300,  600,   1200,  2400,
                                                        4800, 9600, 14400, 19200, 38400};
-
-// A name given as the device itself: /dev/ttyUSB0, or \\.\COM3 on Windows.
-bool isDevicePath(const std::string& name)
-{
-    return name.starts_with('/') || name.starts_with("\\\\");
-}
 
 // One line for a person: the device and what kept it from opening.
 std::string describeOpenFailure(const std::string& path, const PortFailure& failure)
@@ -39,7 +34,7 @@ struct Rs232Class::State {
 
     ChunkHandoff handoff;
     std::unique_ptr<SerialBackend> backend;
-    std::string portName = "COM1";
+    ComPort port = ComPort::fromIndex(0);
     LineSettings settings;
     std::string lastPath;
     PortFailure ownFailure;  // a failure found before the back end was asked
@@ -62,11 +57,11 @@ Rs232Class::~Rs232Class() { Close(); }
 
 bool Rs232Class::SetPort(int index)
 {
-    impl->portName = "COM" + std::to_string(index + 1LL);
+    impl->port = ComPort::fromIndex(index);
     return true;
 }
 
-void Rs232Class::SetDevicePath(const std::string& path) { impl->portName = path; }
+void Rs232Class::SetDevicePath(const std::string& path) { impl->port = ComPort::fromText(path); }
 
 bool Rs232Class::SetBaudRate(std::uint32_t rate)
 {
@@ -98,15 +93,12 @@ bool Rs232Class::Open()
         return false;  // keep the connection that is open
     }
     impl->openFailureText.clear();
-    const std::string& name = impl->portName;
-    const int number = ComNumberOf(name);
-    impl->lastPath = isDevicePath(name) ? name
-                     : number > 0       ? ResolveComDevice(number)
-                                        : std::string();
+    const ComPort& port = impl->port;
+    impl->lastPath = port.isDevicePath() ? port.text() : ResolveComDevice(port.number());
     if (impl->lastPath.empty()) {
         impl->ownFailure = {PortError::Unmapped, 0, {}};
-        impl->openFailureText = number > 0 ? "no serial device is assigned to " + name
-                                           : "there is no port " + name;
+        impl->openFailureText = port.valid() ? "no serial device is assigned to " + port.text()
+                                             : "there is no port " + port.text();
         return false;
     }
     impl->handoff.reset();
@@ -139,7 +131,7 @@ void Rs232Class::DataArrived(Rs232Class*)
         QCoreApplication::postEvent(impl->notifyWindow, new DataArrivedEvent);
 }
 
-std::string Rs232Class::portName() const { return impl->portName; }
+std::string Rs232Class::portName() const { return impl->port.text(); }
 std::uint32_t Rs232Class::baudRate() const { return impl->settings.baudRate; }
 int Rs232Class::dataBits() const { return impl->settings.dataBits; }
 int Rs232Class::stopBits() const { return impl->settings.stopBits; }

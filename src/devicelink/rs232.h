@@ -18,7 +18,7 @@ public:
     static QEvent::Type eventType();
 };
 
-// One RS-232 port named "COM1".."COM8". While open, a reader thread takes received bytes in
+// One RS-232 port named "COMn" or by its device path. While open, a reader thread takes received bytes in
 // chunks of at most 80 and hands each over through a one-token semaphore.
 class Rs232Class {
 public:
@@ -30,7 +30,7 @@ public:
     Rs232Class& operator=(const Rs232Class&) = delete;
 
     bool SetPort(int index);               // always true; -1 gives "COM0"
-    // Names the port by its device path ("/dev/ttyUSB0") instead of a COM number.
+    // Names the port by text: a device path ("/dev/ttyUSB0") or a COM name, as ComPort reads.
     void SetDevicePath(const std::string& path);
     bool SetBaudRate(std::uint32_t rate);  // false and unchanged for a rate not supported
     void SetDataBits(int bits);            // 7 or 8; anything else gives 8

@@ -1,5 +1,6 @@
 #include "start_options.h"
 
+#include "com_port.h"
 #include "config_file_commands.h"
 #include "quorix.h"
 #include "quorix_version.h"
@@ -7,23 +8,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-// "COM3" (any case) -> 2; -1 for anything else.
-int comIndexOf(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^COM([1-8])$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(name);
-    return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
-}
-
-}  // namespace
 
 std::optional<StartOptions> ParseStartOptions(const QCoreApplication& application)
 {
@@ -58,7 +45,7 @@ std::optional<StartOptions> ParseStartOptions(const QCoreApplication& applicatio
     if (!files.isEmpty())
         options.file = files.first();
     if (parser.isSet(port)) {
-        options.comIndex = comIndexOf(parser.value(port));
+        options.comIndex = ComPort::fromText(parser.value(port).toStdString()).listIndex();
         if (options.comIndex < 0) {
             std::fprintf(stderr, "quorix: --port takes COM1 to COM8, not \"%s\"\n",
                          qPrintable(parser.value(port)));
