@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,9 @@ private slots:
     void sameDeviceTwice();
     void jsonHoldsTheSameFacts();
     void fourPortsOneSilent();
+    void deviceRefusals_data();
+    void deviceRefusals();
+    void highestStatusWins();
     void singleCommands_data();
     void singleCommands();
     void check_data();
@@ -313,7 +317,8 @@ void TestCli::sendStopsAtFirstLineWithoutAnswer()
     QCOMPARE(run.err, QStringLiteral("quorix-cli: COM2: ") + err + u'\n');
     QVERIFY2(run.out.contains(QStringLiteral("-> ") + outcome + QStringLiteral(" (")),
              qPrintable(run.out));
-    QVERIFY(run.out.endsWith(QStringLiteral("): stopped: no answer\n")));
+    QVERIFY2(run.out.endsWith(QStringLiteral("): stopped: ") + outcome + u'\n'),
+             qPrintable(run.out));
 }
 
 void TestCli::portNotOpened_data()
@@ -667,6 +672,96 @@ void TestCli::fourPortsOneSilent()
     }
     QCOMPARE(run.err, QStringLiteral("quorix-cli: COM3: no answer to \"st 1 0.00\" within 1000 ms")
                           + CheckTheDevice + u'\n');
+}
+
+void TestCli::deviceRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<SimOptions>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("statuses");  // of each line, in --json
+    SimOptions err;
+    err.fixedAnswer = "ERR bad argument";
+    SimOptions errThenSilent = err;
+    errThenSilent.silentFromLine = 3;
+    const QStringList send{"send", dataFile("start.qxc")};
+    QTest::newRow("send, every line refused")
+        << send << err << 5 << "refused 7 of 7 lines" << QStringList(7, "refused");
+    QTest::newRow("offset refused") << QStringList{"offset", "transmitter", "-127"} << err << 5
+                                    << "refused 1 of 1 line" << QStringList{"refused"};
+    QTest::newRow("remove errors refused") << QStringList{"remove-errors"} << err << 5
+                                           << "refused 1 of 1 line" << QStringList{"refused"};
+    QTest::newRow("refused, then no answer")
+        << send << errThenSilent << 4 << "stopped: no answer; refused 2 of 3 lines before"
+        << QStringList{"refused", "refused", "no answer"};
+    QTest::newRow("every line done") << send << SimOptions{} << 0 << "done"
+                                     << QStringList(7, "done");
+}
+
+// A device that answers but refuses is no success: its own status, its count in the summary
+// line and each line's status in --json.
+void TestCli::deviceRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(SimOptions, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, statuses);
+    SimDevice device(options);
+    QVERIFY(device.start());
+    Shell shell;
+    shell.map(2, device.devicePath());
+    arguments << QStringLiteral("--port") << QStringLiteral("COM2");
+
+    const Run run = shell.run(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString closing = QStringLiteral("COM2 (%1): %2\n")
+                                .arg(QString::fromStdString(device.devicePath()), summary);
+    QVERIFY2(run.out.endsWith(closing), qPrintable(run.out));
+
+    device.clearReceived();
+    const Run json = shell.run(arguments << QStringLiteral("--json"));
+    QCOMPARE(json.exitCode, exitCode);
+    const QJsonObject port = jsonOf(json).value(QStringLiteral("ports"))[0].toObject();
+    QCOMPARE(port.value(QStringLiteral("result")).toString(), summary);
+    QCOMPARE(port.value(QStringLiteral("exitCode")).toInt(-1), exitCode);
+    QCOMPARE(port.value(QStringLiteral("linesRefused")).toInt(-1),
+             int(statuses.count(QStringLiteral("refused"))));
+    QCOMPARE(port.value(QStringLiteral("linesSent")).toInt(-1), int(statuses.size()));
+    QStringList seen;
+    for (const QJsonValue exchange : port.value(QStringLiteral("exchanges")).toArray())
+        seen << exchange.toObject().value(QStringLiteral("status")).toString();
+    QCOMPARE(seen, statuses);
+}
+
+// Refused lines (5) outrank a device that stopped answering (4) and one that took everything.
+void TestCli::highestStatusWins()
+{
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    Shell shell;
+    QStringList arguments{QStringLiteral("send"), dataFile("start.qxc")};
+    const char* const answers[] = {"", "ERR bad argument", ""};
+    for (int number = 1; number <= 3; ++number) {
+        SimOptions options;
+        options.fixedAnswer = answers[number - 1];
+        options.silent = number == 3;
+        devices.push_back(std::make_unique<SimDevice>(options));
+        QVERIFY(devices.back()->start());
+        shell.map(number, devices.back()->devicePath());
+        arguments << QStringLiteral("--port") << QStringLiteral("COM%1").arg(number);
+    }
+
+    const Run run = shell.run(arguments);
+
+    QCOMPARE(run.exitCode, 5);
+    const QStringList closing = run.out.split(u'\n', Qt::SkipEmptyParts)
+                                    .filter(QRegularExpression(QStringLiteral("^COM\\d \\(")));
+    QCOMPARE(closing.size(), 3);
+    QVERIFY2(closing[0].endsWith(QStringLiteral("): done")), qPrintable(closing[0]));
+    QVERIFY2(closing[1].endsWith(QStringLiteral("): refused 7 of 7 lines")),
+             qPrintable(closing[1]));
+    QVERIFY2(closing[2].endsWith(QStringLiteral("): stopped: no answer")), qPrintable(closing[2]));
 }
 
 void TestCli::singleCommands_data()

@@ -1,11 +1,13 @@
 #include "exchange_result.h"
 #include "exchange_text.h"
+#include "operation_records.h"
 #include "simulated_ports.h"
 #include "start_configuration.h"
 #include "transfer.h"
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(SimOptions)
 Q_DECLARE_METATYPE(TransferValues)
@@ -81,6 +83,8 @@ private slots:
     void transferRecords();
     void openFailure_data();
     void openFailure();
+    void recordsOfOthersNotCounted_data();
+    void recordsOfOthersNotCounted();
 };
 
 void TestExchangeLog::transferRecords_data()
@@ -105,27 +109,27 @@ void TestExchangeLog::transferRecords_data()
     QStringList oneErr = answeredOk(startLines.mid(0, 6));
     oneErr << QStringLiteral("answered cf 7 -> ERR bad argument");
 
+    const QString at = QStringLiteral(" \u00b7 \\d\\d:\\d\\d$");
     QTest::newRow("complete transfer") << SimOptions{} << StartPages << answeredOk(startLines)
-                                       << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d$" << false;
-    QTest::newRow("ERR answers") << err << StartPages << errRecords
-                                 << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d, 7 answers not OK$"
+                                       << "^7 of 7 sent" + at << false;
+    QTest::newRow("ERR answers") << err << StartPages << errRecords << "^7 of 7 refused" + at
                                  << true;
     QTest::newRow("one ERR answer") << SimOptions{} << withCycle("7") << oneErr
-                                    << "^Sent 7/7 at [0-9:]{8}, 1 answer not OK$" << true;
+                                    << "^1 of 7 refused" + at << true;
     QTest::newRow("silent from line 3")
         << silent << StartPages
         << (answeredOk(startLines.mid(0, 2)) << QStringLiteral("timed out st 3 0.0"))
-        << "^Stopped at line 3: no answer$" << true;
+        << "^No answer at line 3 of 7" + at << true;
     QTest::newRow("hang-up at line 4")
         << hangUp << StartPages
         << (answeredOk(startLines.mid(0, 3)) << QStringLiteral("gone st 4 100.0"))
-        << "^Stopped at line 4: device gone$" << true;
+        << "^Device gone at line 4 of 7" + at << true;
     QTest::newRow("empty answer") << empty << StartPages
                                   << QStringList{QStringLiteral("answered st 1 0.0")}
-                                  << "^Stopped at line 1: empty answer$" << true;
+                                  << "^Empty answer at line 1 of 7" + at << true;
     QTest::newRow("refused thresholds") << SimOptions{} << withUpper1("200")
                                         << QStringList{QStringLiteral("refused: ") + RangeUpper1}
-                                        << "^Values refused$" << true;
+                                        << "^Values refused" + at << true;
 }
 
 void TestExchangeLog::transferRecords()
@@ -157,7 +161,7 @@ void TestExchangeLog::transferRecords()
     const ExchangeResult summary = TransferResult(operation.records(), 7);
     QVERIFY2(QRegularExpression(result).match(QString::fromStdString(summary.text)).hasMatch(),
              summary.text.c_str());
-    QCOMPARE(summary.failed, failed);
+    QCOMPARE(summary.failed(), failed);
 }
 
 void TestExchangeLog::openFailure_data()
@@ -193,8 +197,59 @@ void TestExchangeLog::openFailure()
     const QString line = QString::fromStdString(FormatExchange(record, LogTime::TimeOnly));
     QVERIFY2(line.endsWith(QStringLiteral("port could not be opened: ") + detail),
              qPrintable(line));
-    QCOMPARE(QString::fromStdString(TransferResult(operation.records(), 7).text),
-             portName + QStringLiteral(" could not be opened"));
+    const ExchangeResult shown = TransferResult(operation.records(), 7);
+    QVERIFY2(QString::fromStdString(shown.text).startsWith(portName + " not opened \u00b7 "),
+             shown.text.c_str());
+    QCOMPARE(QString::fromStdString(shown.detail),
+             portName + QStringLiteral(" could not be opened: ") + detail + " at "
+                 + QString::fromStdString(shown.detail).right(9));
+}
+
+// While a command waits for its answer, the event loop runs other controls' handlers: what they
+// record is theirs, not the command's.
+void TestExchangeLog::recordsOfOthersNotCounted_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::newRow("open failure") << "open failure";
+    QTest::newRow("values refused") << "values refused";
+    QTest::newRow("an operation of its own") << "own operation";
+}
+
+void TestExchangeLog::recordsOfOthersNotCounted()
+{
+    QFETCH(QString, other);
+    SimulatedPorts ports;
+    QVERIFY(ports.link.started());
+    SimOptions delayed;
+    delayed.answerDelayMs = 50;  // the other control is pressed before the answer comes
+    ports.sim.setOptions(delayed);
+    QVERIFY(ports.comm.Open());
+    std::size_t othersRecords = 0;
+    QTimer::singleShot(0, [&] {
+        if (other == u"open failure") {
+            ports.comm.ShowOpenError(0);
+        } else if (other == u"values refused") {
+            ports.comm.recordRefusal("refused");
+        } else {
+            OperationRecords own(ports.comm.exchangeLog());
+            ports.comm.ShowOpenError(0);
+            othersRecords = own.records().size();
+        }
+    });
+    std::vector<ExchangeRecord> seen;
+    {
+        OperationRecords command(ports.comm.exchangeLog());
+        QCOMPARE(ports.comm.SendCommand("rf\r\n"), std::string("OK"));
+        seen = command.records();
+    }
+    ports.comm.Close();
+
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen.front().sent, std::string("rf"));
+    QCOMPARE(QString::fromStdString(RemoveErrorsResult(seen).text).section(u' ', 0, 1),
+             QStringLiteral("Errors removed"));
+    QCOMPARE(othersRecords, std::size_t(other == u"own operation" ? 1 : 0));
+    QCOMPARE(ports.comm.exchangeLog().currentOperation(), std::uint64_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestExchangeLog)

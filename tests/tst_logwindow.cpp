@@ -1,3 +1,4 @@
+#include "config_file_commands.h"
 #include "exchange_log_file.h"
 #include "exchange_result.h"
 #include "log_window.h"
@@ -29,6 +30,8 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(SimOptions)
+using Outcome = ExchangeRecord::Outcome;
+Q_DECLARE_METATYPE(Outcome)
 
 namespace {
 
@@ -65,6 +68,38 @@ private:
     std::function<void(const ExchangeRecord&)> handle;
 };
 
+QString dataFile(const char* name)
+{
+    return QStringLiteral(QUORIX_TEST_DATA "/") + QLatin1String(name);
+}
+
+// Presses a control, once, in the first wait after the log's first record.
+class PressOnFirstRecord : public ExchangeObserver {
+public:
+    PressOnFirstRecord(ExchangeLog& exchangeLog, QAbstractButton& target)
+        : log(exchangeLog), control(target)
+    {
+        log.addObserver(this);
+    }
+    ~PressOnFirstRecord() override { log.removeObserver(this); }
+    void recordExchange(const ExchangeRecord&) override
+    {
+        if (armed)
+            return;
+        armed = true;
+        QTimer::singleShot(0, &control, [this] {
+            ++pressed;
+            QTest::mouseClick(&control, Qt::LeftButton);
+        });
+    }
+    int pressed = 0;
+
+private:
+    ExchangeLog& log;
+    QAbstractButton& control;
+    bool armed = false;
+};
+
 bool standsOut(const QTextBlock& block)
 {
     return block.begin().fragment().charFormat().fontWeight() == QFont::Bold;
@@ -79,8 +114,12 @@ private slots:
     void resultOfEachExchange_data();
     void resultOfEachExchange();
     void openFailureResult();
-    void usualResultsShownWhole_data();
-    void usualResultsShownWhole();
+    void everyResultShownWhole_data();
+    void everyResultShownWhole();
+    void otherControlDuringTransfer_data();
+    void otherControlDuringTransfer();
+    void resultOfOtherValuesGreyed_data();
+    void resultOfOtherValuesGreyed();
     void followsPacedTransfer();
     void answersOtherThanOkStandOut();
     void lineEndSplitOverReads();
@@ -105,25 +144,25 @@ void TestLogWindow::resultOfEachExchange_data()
     SimOptions hangUp;
     hangUp.hangUpAfterLines = 4;
 
-    QTest::newRow("complete transfer") << SimOptions{} << "send"
-                                       << "^Sent 7/7 at \\d\\d:\\d\\d:\\d\\d$" << false;
-    QTest::newRow("ERR answers") << err << "send" << "^Sent 7/7 at [0-9:]{8}, 7 answers not OK$"
-                                 << true;
-    QTest::newRow("silent from line 3") << silent << "send" << "^Stopped at line 3: no answer$"
+    const QString at = QStringLiteral(" \u00b7 \\d\\d:\\d\\d$");
+    QTest::newRow("complete transfer") << SimOptions{} << "send" << "^7 of 7 sent" + at << false;
+    QTest::newRow("ERR answers") << err << "send" << "^7 of 7 refused" + at << true;
+    QTest::newRow("silent from line 3") << silent << "send" << "^No answer at line 3 of 7" + at
                                         << true;
-    QTest::newRow("hang-up at line 4") << hangUp << "send"
-                                       << "^Stopped at line 4: device gone$" << true;
-    QTest::newRow("refused thresholds") << SimOptions{} << "refused" << "^Values refused$"
+    QTest::newRow("hang-up at line 4") << hangUp << "send" << "^Device gone at line 4 of 7" + at
+                                       << true;
+    QTest::newRow("refused thresholds") << SimOptions{} << "refused" << "^Values refused" + at
                                         << true;
     QTest::newRow("offset on") << SimOptions{} << "checkbox_rcv"
-                               << "^Offset receiver 0 sent$" << false;
+                               << "^Offset receiver 0 sent" + at << false;
     QTest::newRow("offset refused by the device")
-        << err << "checkbox_trm" << "^Offset transmitter 0: answer \"ERR bad argument\"$" << true;
-    QTest::newRow("remove errors") << SimOptions{} << "pbx_error" << "^Errors removed$" << false;
+        << err << "checkbox_trm" << "^Offset transmitter 0 refused" + at << true;
+    QTest::newRow("remove errors") << SimOptions{} << "pbx_error" << "^Errors removed" + at
+                                   << false;
     SimOptions silentAll;
     silentAll.silent = true;
     QTest::newRow("remove errors, device silent")
-        << silentAll << "pbx_error" << "^Remove errors: no answer$" << true;
+        << silentAll << "pbx_error" << "^No answer: remove errors" + at << true;
 }
 
 void TestLogWindow::resultOfEachExchange()
@@ -146,39 +185,189 @@ void TestLogWindow::resultOfEachExchange()
     const ResultField& field = rig.window.resultField();
     QVERIFY2(QRegularExpression(result).match(field.text()).hasMatch(), qPrintable(field.text()));
     QCOMPARE(field.showsFailure(), failed);
+    QVERIFY(field.showsWholeText());
+    QVERIFY(!field.detail().isEmpty());
+    QVERIFY2(field.toolTip().startsWith(field.detail()), qPrintable(field.toolTip()));
     QVERIFY(field.isVisible());
     QCOMPARE(rig.window.statusText(), QString());  // the status line still ends empty
     QCOMPARE(rig.window.minimumSize(), rig.window.maximumSize());
 }
 
-// The field holds the usual results in full beside the longest specified status line.
-void TestLogWindow::usualResultsShownWhole_data()
+// Every kind of result the field can show, each at its longest, in full beside the longest
+// specified status line, at the window's fixed size; a greyed one as well.
+void TestLogWindow::everyResultShownWhole_data()
 {
-    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("operation");  // "transfer", "offset" or "remove errors"
+    QTest::addColumn<Outcome>("end");        // of the last line; the lines before are "OK"
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("failed");
-    QTest::newRow("sent") << "Sent 7/7 at 14:32:05" << false;
-    QTest::newRow("device gone") << "Stopped at line 7: device gone" << true;
-    QTest::newRow("no answer") << "Stopped at line 3: no answer" << true;
-    QTest::newRow("refused") << "Values refused" << true;
-    QTest::newRow("open failure") << "COM3 could not be opened" << true;
+
+    const struct {
+        const char* row;
+        Outcome end;
+        const char* answer;
+        bool failed;
+    } ends[] = {
+        {"done", Outcome::Answered, "OK", false},
+        {"refused", Outcome::Answered, "ERR bad argument", true},
+        {"empty answer", Outcome::Answered, "", true},
+        {"no answer", Outcome::TimedOut, "", true},
+        {"device gone", Outcome::DeviceGone, "", true},
+        {"cancelled", Outcome::Cancelled, "", true},
+        {"not opened", Outcome::OpenFailed, "", true},
+    };
+    for (const char* operation : {"transfer", "offset", "remove errors"}) {
+        for (const auto& end : ends)
+            QTest::addRow("%s: %s", operation, end.row)
+                << operation << end.end << end.answer << end.failed;
+    }
+    QTest::newRow("transfer: values refused") << "transfer" << Outcome::ValuesRefused << "" << true;
+    QTest::newRow("transfer: nothing sent") << "nothing" << Outcome::Answered << "" << true;
+    QTest::newRow("press: not opened") << "press" << Outcome::OpenFailed << "" << true;
 }
 
-void TestLogWindow::usualResultsShownWhole()
+void TestLogWindow::everyResultShownWhole()
 {
-    QFETCH(QString, result);
+    QFETCH(QString, operation);
+    QFETCH(Outcome, end);
+    QFETCH(QString, answer);
     QFETCH(bool, failed);
+
+    ExchangeRecord last = earlierRecord(0);
+    last.portName = "COM8";
+    last.outcome = end;
+    last.answer = answer.toStdString();
+    last.detail = "a cause as long as it may be, which only the tool tip shows";
+    std::vector<ExchangeRecord> records;
+    if (operation == u"transfer" && end != Outcome::OpenFailed && end != Outcome::ValuesRefused)
+        records.assign(6, earlierRecord(1));
+    records.push_back(last);
+    const ExchangeResult shown
+        = operation == u"transfer"      ? TransferResult(records, 7)
+        : operation == u"offset"        ? OffsetResult(records, false, -127)
+        : operation == u"remove errors" ? RemoveErrorsResult(records)
+        : operation == u"press"         ? OpenFailureResult("COM8", last.detail)
+                                        : TransferResult({}, 7);
+    QCOMPARE(shown.failed(), failed);
 
     WindowOnDevice rig;
     QVERIFY(rig.shown());
+    const QSize fixedSize = rig.window.size();
     rig.window.setStatusText(QStringLiteral("Connection to Quorix established."));
     ResultField& field = rig.window.resultField();
-    field.showResult({result.toStdString(), failed});
+    field.showResult(shown);
     QApplication::processEvents();
-    QCOMPARE(child<QLabel>(field, "label_result")->text(), result);
+    const QString text = QString::fromStdString(shown.text);
+    QCOMPARE(child<QLabel>(field, "label_result")->text(), text);
+    QVERIFY2(field.showsWholeText(), qPrintable(text));
+    QVERIFY2(field.toolTip().contains(QString::fromStdString(shown.detail)),
+             qPrintable(field.toolTip()));
+    field.setStale(true);
+    QApplication::processEvents();
+    QVERIFY2(field.showsWholeText(), qPrintable(text));
     QLabel* statusLine = child<QLabel>(rig.window, "statusLine");
     QVERIFY2(statusLine->width() >= statusLine->sizeHint().width(),
              qPrintable(QStringLiteral("%1 < %2").arg(statusLine->width())
                             .arg(statusLine->sizeHint().width())));
+    QCOMPARE(rig.window.size(), fixedSize);
+}
+
+// The press of another device control while a transfer waits for an answer: its open failure is
+// its own and not a line of the transfer.
+void TestLogWindow::otherControlDuringTransfer_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("offset arrow") << "pictbttn_rcvup";
+    QTest::newRow("remove errors") << "pbx_error";
+}
+
+void TestLogWindow::otherControlDuringTransfer()
+{
+    QFETCH(QString, control);
+    SimOptions paced;
+    paced.baud = 19200;
+    paced.answerDelayMs = 20;
+    WindowOnDevice rig(paced);
+    QVERIFY(rig.shown());
+    rig.click("checkbox_rcv");  // makes the arrows usable, and sends the offset once
+    rig.port.device.clearReceived();
+    QAbstractButton* other = child<QAbstractButton>(rig.window, control.toLatin1().constData());
+    // Pressed during the wait for the second answer: the first record arms it.
+    PressOnFirstRecord press(rig.window.connection()->exchangeLog(), *other);
+    rig.sendConfiguration();
+
+    QCOMPARE(press.pressed, 1);
+    QCOMPARE(rig.messages.titles(), std::vector<std::string>{"Quorix Error"});
+    QCOMPARE(rig.port.device.receivedLines().size(), std::size_t(7));
+    const ResultField& field = rig.window.resultField();
+    QVERIFY2(field.text().startsWith(QStringLiteral("7 of 7 sent \u00b7 ")), qPrintable(field.text()));
+    QVERIFY(!field.showsFailure());
+    LogWindow& log = rig.window.showCommunicationLog();
+    QCOMPARE(log.shownText().count(QStringLiteral("port could not be opened")), 1);
+}
+
+// A result says which values it is about: once the pages hold others it is greyed, with a note.
+void TestLogWindow::resultOfOtherValuesGreyed_data()
+{
+    QTest::addColumn<QString>("before");  // a file opened before the exchange, or nothing
+    QTest::addColumn<QString>("exchange");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stale");
+
+    const QString start = dataFile("start.qxc");
+    const QString other = dataFile("full_lf.qxc");
+    QTest::newRow("sent, another file opened") << start << "send" << other << true;
+    QTest::newRow("sent, the same file again") << start << "send" << start << false;
+    QTest::newRow("sent, a threshold typed") << "" << "send" << "type 50" << true;
+    QTest::newRow("sent, typed and typed back") << "" << "send" << "type back" << false;
+    QTest::newRow("sent, another cycle") << "" << "send" << "cycle" << true;
+    QTest::newRow("values refused, then corrected") << "" << "refused" << "type back" << true;
+    QTest::newRow("offset sent, other offsets opened") << "" << "checkbox_rcv" << other << true;
+    QTest::newRow("offset sent, the same offsets opened") << "" << "checkbox_rcv" << start
+                                                          << false;
+    QTest::newRow("errors removed, another file opened") << "" << "pbx_error" << other << false;
+}
+
+void TestLogWindow::resultOfOtherValuesGreyed()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, exchange);
+    QFETCH(QString, change);
+    QFETCH(bool, stale);
+
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    if (!before.isEmpty())
+        rig.window.fileCommands().openFile(before);
+    QLineEdit* upper = child<QLineEdit>(rig.window, "textb_threshold1_upper");
+    const QString typed = upper->text();
+    if (exchange == u"refused")
+        upper->setText(QStringLiteral("200"));
+    if (exchange == u"send" || exchange == u"refused")
+        rig.sendConfiguration();
+    else
+        rig.click(exchange.toLatin1().constData());
+    ResultField& field = rig.window.resultField();
+    QVERIFY(!field.isStale());
+    const QString shownBefore = field.text();
+
+    if (change == u"type 50" || change == u"type back") {
+        upper->setText(QStringLiteral("50"));
+        if (change == u"type back")
+            upper->setText(typed);
+    } else if (change == u"cycle") {
+        child<QComboBox>(rig.window, "combo_cycle")->setCurrentIndex(3);
+    } else {
+        rig.window.fileCommands().openFile(change);
+    }
+
+    QCOMPARE(rig.messages.count(), exchange == u"refused" ? 1 : 0);
+    QCOMPARE(field.isStale(), stale);
+    QCOMPARE(field.text(), shownBefore);
+    QCOMPARE(field.toolTip().startsWith(QStringLiteral("The values have changed since")), stale);
+    const QColor shownIn = child<QLabel>(field, "label_result")->palette().color(
+        QPalette::WindowText);
+    QCOMPARE(shownIn == field.palette().color(QPalette::Disabled, QPalette::Text), stale);
 }
 
 void TestLogWindow::openFailureResult()
@@ -191,7 +380,9 @@ void TestLogWindow::openFailureResult()
     rig.sendConfiguration();
 
     QCOMPARE(rig.messages.count(), 1);  // the specified open-failure box, as before
-    QCOMPARE(rig.window.resultField().text(), QStringLiteral("COM3 could not be opened"));
+    QVERIFY(rig.window.resultField().text().startsWith(QStringLiteral("COM3 not opened")));
+    QVERIFY(rig.window.resultField().detail().startsWith(QStringLiteral(
+        "COM3 could not be opened: ")));
     QVERIFY(rig.window.resultField().showsFailure());
     LogWindow& log = rig.window.showCommunicationLog();
     const QString gone = folder.filePath(QStringLiteral("gone"));
@@ -265,7 +456,8 @@ void TestLogWindow::answersOtherThanOkStandOut()
     }
     QCOMPARE(bold, 1);
     QVERIFY(lines.last().contains(QStringLiteral("< \"ERR bad argument\"")));
-    QCOMPARE(rig.window.resultField().text().section(u',', 1), QStringLiteral(" 1 answer not OK"));
+    QVERIFY2(rig.window.resultField().text().startsWith(QStringLiteral("1 of 7 refused")),
+             qPrintable(rig.window.resultField().text()));
 }
 
 // The device's CR LF split over two reads: the LF closing one answer arrives in the wait for the
@@ -378,7 +570,7 @@ void TestLogWindow::unwritableStateFolder()
     QCOMPARE(rig.port.device.receivedLines().size(), std::size_t(7));
     window->logFile().flush();
     QVERIFY(!window->logFile().lastError().empty());
-    QVERIFY(window->resultField().text().startsWith(QStringLiteral("Sent 7/7 at ")));
+    QVERIFY(window->resultField().text().startsWith(QStringLiteral("7 of 7 sent ")));
     QCOMPARE(rig.messages.count(), 0);
     LogWindow& log = window->showCommunicationLog();
     QVERIFY(child<QLabel>(log, "label_file")->text().startsWith(

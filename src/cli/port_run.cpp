@@ -70,7 +70,6 @@ private:
 // failure is told on standard error when it is recorded.
 void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
 {
-    report.exitCode = ExitCode::OpenFailed;
     const int comNumber = ComPort::fromText(report.portName).number();
     if (comNumber > 0) {
         comm.ShowOpenError(comNumber - 1);
@@ -86,6 +85,25 @@ void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
     messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
                    "Couldn't open " + report.portName + ".\r\n\r\n"
                        + ExplainOpenFailure(GatherOpenFailure(comm))});
+}
+
+// Sends the job over the open connection; stops where the window's transfer stops.
+void sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
+{
+    const SendLine send = [&comm](const std::string& line) { return comm.SendCommand(line); };
+    if (job.configuration
+        && TransferConfiguration(*job.configuration, send, messages, [](const std::string&) {})
+               != TransferOutcome::Completed)
+        return;
+    for (const std::string& line : job.lines) {
+        if (send(line).empty())
+            return;
+    }
+}
+
+int expectedLines(const DeviceJob& job)
+{
+    return (job.configuration ? TransferLineCount : 0) + static_cast<int>(job.lines.size());
 }
 
 // One port from open to close, on the calling thread (which runs its own event loop).
@@ -106,30 +124,16 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
     comm.exchangeLog().addObserver(&recorder);
     const bool opened = comm.Open();
     report.devicePath = comm.devicePath();
-    if (!opened) {
+    if (opened) {
+        sendJob(comm, job, messages);
+        comm.Close();
+    } else {
         openFailed(comm, report, messages);
-        comm.exchangeLog().removeObserver(&recorder);
-        return report;
     }
-    const SendLine send = [&](const std::string& line) {
-        std::string answer = comm.SendCommand(line);
-        if (answer.empty())
-            report.exitCode = ExitCode::NoAnswer;
-        return answer;
-    };
-    bool going = true;
-    if (job.configuration) {
-        const TransferOutcome outcome =
-            TransferConfiguration(*job.configuration, send, messages, [](const std::string&) {});
-        going = outcome == TransferOutcome::Completed;
-    }
-    for (const std::string& line : job.lines) {
-        if (!going || send(line).empty())
-            break;
-    }
-    comm.Close();
     comm.SetNotifyWindow(nullptr);
     comm.exchangeLog().removeObserver(&recorder);
+    report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
+    report.exitCode = ExitCodeOf(report.outcome.verdict);
     return report;
 }
 
@@ -152,6 +156,19 @@ std::string oneLine(const std::string& text)
 }
 
 }  // namespace
+
+ExitCode ExitCodeOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Done: return ExitCode::Success;
+    case Verdict::Refused: return ExitCode::DeviceRefused;
+    case Verdict::NoAnswer:
+    case Verdict::DeviceGone: return ExitCode::NoAnswer;
+    case Verdict::NotOpened: return ExitCode::OpenFailed;
+    case Verdict::ValuesRefused: return ExitCode::Refused;
+    }
+    return ExitCode::NoAnswer;
+}
 
 void PrintPortMessage(const std::string& portName, const UserMessage& message)
 {

@@ -3,6 +3,7 @@
 #include "exchange_log.h"
 #include "exit_codes.h"
 #include "message_sink.h"
+#include "operation_outcome.h"
 #include "transfer.h"
 
 #include <optional>
@@ -21,8 +22,12 @@ struct PortReport {
     std::string devicePath;  // what it resolved to; empty when nothing
     std::vector<ExchangeRecord> exchanges;  // OpenFailed alone when the port did not open
     std::vector<UserMessage> messages;      // those the window would have shown in boxes
-    ExitCode exitCode = ExitCode::Success;
+    OperationOutcome outcome;               // the exchanges, judged as the window judges them
+    ExitCode exitCode = ExitCode::Success;  // follows from the outcome
 };
+
+// The exit status that tells a script how a port's operation ended.
+ExitCode ExitCodeOf(Verdict verdict);
 
 // Prints a message of one port to standard error the moment it is shown; safe across threads.
 void PrintPortMessage(const std::string& portName, const UserMessage& message);

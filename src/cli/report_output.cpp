@@ -37,18 +37,33 @@ QString outcomeName(ExchangeRecord::Outcome outcome)
     return {};
 }
 
-QString resultName(ExitCode code)
+QString lineCount(int refused, int of)
 {
-    switch (code) {
-    case ExitCode::Success:
+    return QStringLiteral("%1 of %2 %3").arg(refused).arg(of)
+        .arg(of == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
+}
+
+// The port's summary, outcome first, with the lines the device refused whenever there were any.
+QString resultName(const OperationOutcome& outcome)
+{
+    const QString refused = lineCount(outcome.refused, outcome.sent);
+    switch (outcome.verdict) {
+    case Verdict::Done:
         return QStringLiteral("done");
-    case ExitCode::OpenFailed:
+    case Verdict::Refused:
+        return QStringLiteral("refused ") + refused;
+    case Verdict::NotOpened:
         return QStringLiteral("port not opened");
-    case ExitCode::NoAnswer:
-        return QStringLiteral("stopped: no answer");
-    default:
-        return QStringLiteral("failed");
+    case Verdict::ValuesRefused:
+        return QStringLiteral("values refused");
+    case Verdict::NoAnswer:
+    case Verdict::DeviceGone:
+        break;
     }
+    QString text = QStringLiteral("stopped: ") + QLatin1String(VerdictName(outcome.verdict));
+    if (outcome.refused > 0)
+        text += QStringLiteral("; refused ") + refused + QStringLiteral(" before");
+    return text;
 }
 
 QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
@@ -77,7 +92,7 @@ QString PortReportText(const PortReport& report)
     const QString device = report.devicePath.empty() ? QStringLiteral("no device")
                                                      : fromStd(report.devicePath);
     text += QStringLiteral("%1 (%2): %3\n")
-                .arg(fromStd(report.portName), device, resultName(report.exitCode));
+                .arg(fromStd(report.portName), device, resultName(report.outcome));
     return text;
 }
 
@@ -85,7 +100,9 @@ QJsonObject PortReportJson(const PortReport& report)
 {
     QJsonArray exchanges;
     for (const ExchangeRecord& record : report.exchanges) {
-        QJsonObject entry{{QStringLiteral("outcome"), outcomeName(record.outcome)}};
+        QJsonObject entry{{QStringLiteral("outcome"), outcomeName(record.outcome)},
+                          {QStringLiteral("status"),
+                           QLatin1String(VerdictName(LineVerdict(record)))}};
         if (record.outcome == ExchangeRecord::Outcome::OpenFailed) {
             entry.insert(QStringLiteral("cause"), fromStd(record.detail));
         } else {
@@ -101,7 +118,11 @@ QJsonObject PortReportJson(const PortReport& report)
                                     {QStringLiteral("text"), fromStd(message.text)}});
     return {{QStringLiteral("port"), fromStd(report.portName)},
             {QStringLiteral("device"), fromStd(report.devicePath)},
-            {QStringLiteral("result"), resultName(report.exitCode)},
+            {QStringLiteral("result"), resultName(report.outcome)},
+            {QStringLiteral("status"), QLatin1String(VerdictName(report.outcome.verdict))},
+            {QStringLiteral("linesSent"), report.outcome.sent},
+            {QStringLiteral("linesAnswered"), report.outcome.answered},
+            {QStringLiteral("linesRefused"), report.outcome.refused},
             {QStringLiteral("exitCode"), int(report.exitCode)},
             {QStringLiteral("exchanges"), exchanges},
             {QStringLiteral("messages"), messages}};

@@ -1,93 +1,187 @@
 #include "exchange_result.h"
 
 #include "exchange_text.h"
+#include "transfer.h"
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
 
-using Outcome = ExchangeRecord::Outcome;
+using Clock = std::chrono::system_clock;
 
-std::string clockTime(std::chrono::system_clock::time_point when)
+std::string clockTime(Clock::time_point when, const char* format)
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         when.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QLatin1String(format)).toStdString();
 }
 
-// Why an exchange did not give a usable answer.
-std::string failureReason(const ExchangeRecord& record)
+// The short text ends in the minute, the detail in the second.
+ExchangeResult result(Verdict verdict, const std::string& text, const std::string& detail,
+                      Clock::time_point when)
 {
-    switch (record.outcome) {
-    case Outcome::Answered:
-        return record.answer.empty() ? "empty answer"
-                                     : "answer \"" + VisibleBytes(record.answer) + '"';
-    case Outcome::TimedOut: return "no answer";
-    case Outcome::DeviceGone: return "device gone";
-    case Outcome::Cancelled: return "cancelled";
-    case Outcome::OpenFailed: return "port could not be opened";
-    case Outcome::ValuesRefused: return "values refused";
+    return {text + " \u00b7 " + clockTime(when, "HH:mm"),
+            detail + " at " + clockTime(when, "HH:mm:ss") + '.', verdict};
+}
+
+std::string count(int number, const char* one, const char* many)
+{
+    return std::to_string(number) + ' ' + (number == 1 ? one : many);
+}
+
+std::string capitalized(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = char(text[0] - 'a' + 'A');
+    return text;
+}
+
+// What the device refused before the operation stopped, if anything.
+std::string refusedBefore(const OperationOutcome& outcome)
+{
+    if (outcome.refused == 0)
+        return {};
+    return "; before that the device refused " + count(outcome.refused, "line", "lines")
+           + " (first answer \"" + VisibleBytes(outcome.firstRefusal) + "\")";
+}
+
+ExchangeResult openFailure(const std::string& portName, const std::string& cause,
+                           Clock::time_point when)
+{
+    return result(Verdict::NotOpened, portName + " not opened",
+                  portName + " could not be opened" + (cause.empty() ? "" : ": " + cause), when);
+}
+
+// The port, the values or nothing at all: results that are the same for every operation.
+bool nothingSent(const OperationOutcome& outcome, ExchangeResult& shown)
+{
+    switch (outcome.verdict) {
+    case Verdict::NotOpened:
+        shown = openFailure(outcome.portName, outcome.detail, outcome.when);
+        return true;
+    case Verdict::ValuesRefused:
+        shown = result(Verdict::ValuesRefused, "Values refused",
+                       "Nothing sent: " + outcome.detail, outcome.when);
+        return true;
+    default:
+        break;
     }
-    return {};
+    if (outcome.sent > 0)
+        return false;
+    shown = {"Nothing sent", "Nothing was sent.", Verdict::NoAnswer};
+    return true;
+}
+
+std::string stopWords(const OperationOutcome& outcome)
+{
+    if (outcome.verdict == Verdict::DeviceGone)
+        return "Device gone";
+    return capitalized(outcome.stopReason);
 }
 
 }  // namespace
 
-OperationRecords::OperationRecords(ExchangeLog& exchangeLog) : log(exchangeLog)
-{
-    log.addObserver(this);
-}
-
-OperationRecords::~OperationRecords()
-{
-    log.removeObserver(this);
-}
-
-void OperationRecords::recordExchange(const ExchangeRecord& record)
-{
-    collected.push_back(record);
-}
-
 ExchangeResult TransferResult(const std::vector<ExchangeRecord>& records, int lineCount)
 {
-    if (records.empty())
-        return {"Nothing sent", true};
-    const ExchangeRecord& last = records.back();
-    if (last.outcome == Outcome::ValuesRefused)
-        return {"Values refused", true};
-    if (last.outcome == Outcome::OpenFailed)
-        return OpenFailureResult(last.portName);
-    const int sent = static_cast<int>(records.size());
-    const bool answered = last.outcome == Outcome::Answered && !last.answer.empty();
-    if (!answered || sent < lineCount)
-        return {"Stopped at line " + std::to_string(sent) + ": " + failureReason(last), true};
-    const auto notOk = std::count_if(records.begin(), records.end(),
-                                     [](const ExchangeRecord& r) { return !IsOkAnswer(r); });
-    std::string text = "Sent " + std::to_string(sent) + '/' + std::to_string(lineCount) + " at "
-                       + clockTime(last.when);
-    if (notOk == 0)
-        return {text, false};
-    text += ", " + std::to_string(notOk) + (notOk == 1 ? " answer" : " answers") + " not OK";
-    return {text, true};
+    const OperationOutcome outcome = ClassifyOperation(records, lineCount);
+    ExchangeResult shown;
+    if (nothingSent(outcome, shown))
+        return shown;
+    const std::string of = std::to_string(outcome.sent) + " of " + std::to_string(lineCount);
+    switch (outcome.verdict) {
+    case Verdict::Done:
+        return result(Verdict::Done, of + " sent",
+                      "Sent " + of + " lines, each answered \"OK\",", outcome.when);
+    case Verdict::Refused:
+        return result(Verdict::Refused, std::to_string(outcome.refused) + " of "
+                          + std::to_string(lineCount) + " refused",
+                      "The device refused " + std::to_string(outcome.refused) + " of "
+                          + std::to_string(lineCount) + " lines (first answer \""
+                          + VisibleBytes(outcome.firstRefusal) + "\")",
+                      outcome.when);
+    default:
+        break;
+    }
+    const std::string line = "line " + of;
+    return result(outcome.verdict, stopWords(outcome) + " at " + line,
+                  "Stopped at " + line + ": " + outcome.stopReason + "; the rest was not sent"
+                      + refusedBefore(outcome),
+                  outcome.when);
 }
 
 ExchangeResult CommandResult(const std::vector<ExchangeRecord>& records, const std::string& what,
                              const std::string& doneText)
 {
-    if (records.empty())
-        return {what + ": nothing sent", true};
-    const ExchangeRecord& last = records.back();
-    if (last.outcome == Outcome::OpenFailed)
-        return OpenFailureResult(last.portName);
-    if (IsOkAnswer(last))
-        return {doneText, false};
-    return {what + ": " + failureReason(last), true};
+    const OperationOutcome outcome = ClassifyOperation(records, 1);
+    ExchangeResult shown;
+    if (nothingSent(outcome, shown))
+        return shown;
+    switch (outcome.verdict) {
+    case Verdict::Done:
+        return result(Verdict::Done, doneText, capitalized(what) + ": answered \"OK\"",
+                      outcome.when);
+    case Verdict::Refused:
+        return result(Verdict::Refused, capitalized(what) + " refused",
+                      capitalized(what) + ": the device answered \""
+                          + VisibleBytes(outcome.firstRefusal) + '"',
+                      outcome.when);
+    default:
+        return result(outcome.verdict, stopWords(outcome) + ": " + what,
+                      capitalized(what) + ": " + outcome.stopReason, outcome.when);
+    }
 }
 
-ExchangeResult OpenFailureResult(const std::string& portName)
+ExchangeResult OpenFailureResult(const std::string& portName, const std::string& cause)
 {
-    return {portName + " could not be opened", true};
+    return openFailure(portName, cause, Clock::now());
+}
+
+ExchangeResult OffsetResult(const std::vector<ExchangeRecord>& records, bool receiver,
+                            int offset)
+{
+    const std::string what = std::string("offset ") + (receiver ? "receiver " : "transmitter ")
+                             + (offset > 0 ? "+" : "") + std::to_string(offset);
+    return CommandResult(records, what, capitalized(what) + " sent");
+}
+
+ExchangeResult RemoveErrorsResult(const std::vector<ExchangeRecord>& records)
+{
+    return CommandResult(records, "remove errors", "Errors removed");
+}
+
+std::vector<std::string> LongestResults()
+{
+    // Every way a line can end, as the last of seven and as the one line of a command.
+    const ExchangeRecord::Outcome ends[] = {
+        ExchangeRecord::Outcome::Answered, ExchangeRecord::Outcome::TimedOut,
+        ExchangeRecord::Outcome::DeviceGone, ExchangeRecord::Outcome::Cancelled};
+    const char* const answers[] = {"OK", "ERR", ""};
+    std::vector<std::string> texts;
+    const auto add = [&texts](const ExchangeResult& shown) { texts.push_back(shown.text); };
+    for (auto end : ends) {
+        for (const char* answer : answers) {
+            ExchangeRecord record;
+            record.portName = "COM8";
+            record.outcome = end;
+            record.answer = end == ExchangeRecord::Outcome::Answered ? answer : "";
+            ExchangeRecord before = record;
+            before.outcome = ExchangeRecord::Outcome::Answered;
+            before.answer = record.answer == "ERR" ? "ERR" : "OK";
+            std::vector<ExchangeRecord> records(TransferLineCount - 1, before);
+            records.push_back(record);
+            add(TransferResult(records, TransferLineCount));
+            add(OffsetResult({record}, false, -127));
+            add(RemoveErrorsResult({record}));
+        }
+    }
+    ExchangeRecord failure;
+    failure.portName = "COM8";
+    failure.outcome = ExchangeRecord::Outcome::OpenFailed;
+    add(TransferResult({failure}, TransferLineCount));
+    failure.outcome = ExchangeRecord::Outcome::ValuesRefused;
+    add(TransferResult({failure}, TransferLineCount));
+    add(TransferResult({}, TransferLineCount));
+    return texts;
 }

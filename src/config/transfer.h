@@ -14,6 +14,8 @@ struct TransferValues {
     bool errorEnabled = true;
     bool errorMemory = true;
     std::string cycleText = "-";
+
+    bool operator==(const TransferValues&) const = default;
 };
 
 constexpr int TransferLineCount = 7;  // four thresholds, three error handling lines

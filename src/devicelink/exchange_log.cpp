@@ -15,7 +15,14 @@ void ExchangeLog::removeObserver(ExchangeObserver* observer)
 
 void ExchangeLog::record(const ExchangeRecord& record)
 {
-    const auto current = observers;  // an observer may remove itself while being told
-    for (auto* observer : current)
+    const auto listening = observers;  // an observer may remove itself while being told
+    for (auto* observer : listening)
         observer->recordExchange(record);
+}
+
+std::uint64_t ExchangeLog::setCurrentOperation(std::uint64_t id)
+{
+    const std::uint64_t replaced = current;
+    current = id;
+    return replaced;
 }

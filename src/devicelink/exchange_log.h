@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ExchangeRecord {
     std::string received;    // every byte that arrived during the wait, as it came (line ends too)
     std::string detail;
     std::chrono::microseconds duration{0};  // from the write to the answer or the end of the wait
+    std::uint64_t operation = 0;  // the operation that made it (see ExchangeLog); 0 = none
 };
 
 // Receives every record; called on the thread that runs the exchange and must not block it.
@@ -35,12 +37,22 @@ public:
 
 // Hands each record to every observer in the order they were added. Observers are not owned and
 // must be removed before they are destroyed.
+//
+// It also knows which operation runs, so that a record can say who made it: a wait for an
+// answer keeps the window live, and another control may record its own failure meanwhile.
 class ExchangeLog {
 public:
     void addObserver(ExchangeObserver* observer);
     void removeObserver(ExchangeObserver* observer);
     void record(const ExchangeRecord& record);
 
+    std::uint64_t newOperation() { return ++lastOperation; }  // never 0
+    std::uint64_t currentOperation() const { return current; }
+    // Makes id the running operation (0: none) and returns the one it replaces.
+    std::uint64_t setCurrentOperation(std::uint64_t id);
+
 private:
     std::vector<ExchangeObserver*> observers;
+    std::uint64_t lastOperation = 0;
+    std::uint64_t current = 0;
 };

@@ -103,9 +103,12 @@ std::string QuorixComm::SendCommand(const std::string& command)
     Write(command.data(), static_cast<int>(command.size()));
 
     auto stillAlive = alive;
+    // What the wait lets run meanwhile (another control's press) is no part of this operation.
+    const std::uint64_t operation = log.setCurrentOperation(0);
     const WaitEnd end = waitForLine();
     if (end == WaitEnd::Deleted)
         return {};
+    log.setCurrentOperation(operation);
     record.duration = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started);
     record.received = captured;
@@ -143,6 +146,7 @@ ExchangeRecord QuorixComm::newRecord() const
     record.when = std::chrono::system_clock::now();
     record.portName = portName();
     record.devicePath = devicePath();
+    record.operation = log.currentOperation();
     return record;
 }
 

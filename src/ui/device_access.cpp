@@ -16,7 +16,7 @@ bool DeviceAccess::openSelectedPort()
     comm_.SetPort(index);
     if (comm_.Open())
         return true;
-    reportResult(OpenFailureResult(comm_.portName()));
+    reportResult(OpenFailureResult(comm_.portName(), comm_.openFailure()));
     comm_.ShowOpenError(index);
     return false;
 }
@@ -26,13 +26,13 @@ void DeviceAccess::close()
     comm_.Close();
 }
 
-void DeviceAccess::setResultTarget(std::function<void(const ExchangeResult&)> target)
+void DeviceAccess::setResultTarget(ResultTarget target)
 {
     resultTarget = std::move(target);
 }
 
-void DeviceAccess::reportResult(const ExchangeResult& result)
+void DeviceAccess::reportResult(const ExchangeResult& result, const StillCurrent& stillCurrent)
 {
     if (resultTarget)
-        resultTarget(result);
+        resultTarget(result, stillCurrent);
 }

@@ -15,12 +15,16 @@ public:
     void close();
     QuorixComm& comm() { return comm_; }
 
+    // Whether a result still describes the values on the pages; none: it is about no values.
+    using StillCurrent = std::function<bool()>;
+    using ResultTarget = std::function<void(const ExchangeResult&, const StillCurrent&)>;
+
     // Where the controls report how their exchange ended (the main window's result field).
-    void setResultTarget(std::function<void(const ExchangeResult&)> target);
-    void reportResult(const ExchangeResult& result);
+    void setResultTarget(ResultTarget target);
+    void reportResult(const ExchangeResult& result, const StillCurrent& stillCurrent = {});
 
 private:
     QuorixComm& comm_;
     std::function<int()> selectedPortIndex;
-    std::function<void(const ExchangeResult&)> resultTarget;
+    ResultTarget resultTarget;
 };

@@ -7,6 +7,7 @@
 #include "exchange_log_file.h"
 #include "exchange_result.h"
 #include "log_window.h"
+#include "operation_records.h"
 #include "orvandel.h"
 #include "port_settings.h"
 #include "quorix_comm.h"
@@ -69,7 +70,10 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     comm->exchangeLog().addObserver(exchangeFile.get());
     device = std::make_unique<DeviceAccess>(*comm,
                                             [this] { return serialInterface->GetComIndex(); });
-    device->setResultTarget([this](const ExchangeResult& outcome) { showResult(outcome); });
+    device->setResultTarget(
+        [this](const ExchangeResult& outcome, const DeviceAccess::StillCurrent& stillCurrent) {
+            showResult(outcome, stillCurrent);
+        });
 
     buildPages();
     about = new Orvandel(this);
@@ -122,6 +126,10 @@ void Quorix::initActionsConnections()
     connect(ui->tool_load, &QAction::triggered, ui->item_open, &QAction::trigger);
     connect(ui->tool_save, &QAction::triggered, ui->item_save, &QAction::trigger);
     connect(ui->tool_quit, &QAction::triggered, ui->item_quit, &QAction::trigger);
+
+    connect(comparators, &TabForm2::valuesChanged, this, &Quorix::checkResultCurrent);
+    connect(offsetAdjustment, &TabForm3::valuesChanged, this, &Quorix::checkResultCurrent);
+    connect(errorHandling, &TabForm4::valuesChanged, this, &Quorix::checkResultCurrent);
 
     connect(sendGuard, &DevicePressGuard::portOpened, this, &Quorix::onPortOpened);
     connect(sendGuard, &DevicePressGuard::clicked, this, &Quorix::onSendClicked);
@@ -212,13 +220,23 @@ void Quorix::SendConfiguration()
     TransferConfiguration(values, *comm, messages, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
-    showResult(TransferResult(transfer.records(), TransferLineCount));
+    showResult(TransferResult(transfer.records(), TransferLineCount),
+               [this, values] { return takeSnapshot() == values; });
 }
 
-void Quorix::showResult(const ExchangeResult& outcome)
+void Quorix::showResult(const ExchangeResult& outcome, const std::function<bool()>& stillCurrent)
 {
     result->showResult(outcome);
+    resultStillCurrent = stillCurrent;
+    checkResultCurrent();  // a value may have been changed while the exchange ran
     updateFileState();
+}
+
+// A result that no longer describes the values on the pages must not be read as if it did.
+void Quorix::checkResultCurrent()
+{
+    if (resultStillCurrent)
+        result->setStale(!resultStillCurrent());
 }
 
 LogWindow& Quorix::showCommunicationLog()

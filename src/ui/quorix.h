@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 namespace Ui { class Quorix; }
@@ -67,7 +68,8 @@ private:
     void showAbout();
     void onPortOpened();
     void onSendClicked();
-    void showResult(const ExchangeResult& outcome);
+    void showResult(const ExchangeResult& outcome, const std::function<bool()>& stillCurrent);
+    void checkResultCurrent();
     void updateFileState();
     void backToIdle();
     void storeSelectedPort();
@@ -95,4 +97,5 @@ private:
     ResultField* result = nullptr;
     LogWindow* logWindow = nullptr;
     bool sending = false;  // the send button's exchange runs
+    std::function<bool()> resultStillCurrent;  // whether the shown result is about these values
 };

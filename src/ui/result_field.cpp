@@ -3,6 +3,7 @@
 #include "exchange_result.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
@@ -11,10 +12,20 @@
 
 namespace {
 
-// Wide enough for the usual results; longer ones are shortened, with the whole in the tool tip.
-constexpr const char* TypicalText = "Stopped at line 7: device gone";
+const char* const ClickHint = "Click to open the communication log";
+const char* const StaleNote = "The values have changed since: this result is about the values "
+                              "sent then, not the values shown now.";
+constexpr int LabelMargin = 2;  // a label may want a pixel or two more than the text's advance
 
 }  // namespace
+
+QStringList ResultField::longestResults()
+{
+    QStringList texts;
+    for (const std::string& text : LongestResults())
+        texts << QString::fromStdString(text);
+    return texts;
+}
 
 ResultField::ResultField(QWidget* parent) : QWidget(parent)
 {
@@ -34,27 +45,64 @@ ResultField::ResultField(QWidget* parent) : QWidget(parent)
     setFixedHeight(lineHeight);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setFixedWidth(iconSize + 12 + label->fontMetrics().horizontalAdvance(TypicalText));
+    int widest = 0;
+    for (const QString& text : longestResults())
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+    setFixedWidth(iconSize + 12 + widest + LabelMargin);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Click to open the communication log"));
+    setToolTip(QLatin1String(ClickHint));
 }
 
 void ResultField::showResult(const ExchangeResult& result)
 {
     fullText = QString::fromStdString(result.text);
-    failed = result.failed;
+    fullDetail = QString::fromStdString(result.detail);
+    failed = result.failed();
+    stale = false;
+    showState();
+    showText();
+}
+
+void ResultField::setStale(bool isStale)
+{
+    if (stale == isStale || fullText.isEmpty())
+        return;
+    stale = isStale;
+    showState();
+}
+
+// Sign, colour and tool tip. A failure is marked by its colour and sign, not a bold face, which
+// would no longer fit; a stale result is grey, sign and all.
+void ResultField::showState()
+{
     const auto kind = failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton;
     const int iconSize = icon->width();
-    icon->setPixmap(style()->standardIcon(kind).pixmap(iconSize, iconSize));
-    // Colour and sign mark a failure; a bold face would no longer fit the usual texts.
-    label->setStyleSheet(failed ? QStringLiteral("color: #b00000;") : QString());
-    setToolTip(fullText + QStringLiteral("\nClick to open the communication log"));
-    showText();
+    const QIcon sign = style()->standardIcon(kind);
+    icon->setPixmap(sign.pixmap(iconSize, iconSize, stale ? QIcon::Disabled : QIcon::Normal));
+    const QString colour = stale    ? palette().color(QPalette::Disabled, QPalette::Text).name()
+                           : failed ? QStringLiteral("#b00000")
+                                    : QString();
+    label->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour));
+    QString tip = fullDetail;
+    if (stale)
+        tip = QLatin1String(StaleNote) + QLatin1Char('\n') + tip;
+    setToolTip(tip + QLatin1Char('\n') + QLatin1String(ClickHint));
 }
 
 QString ResultField::text() const
 {
     return fullText;
+}
+
+QString ResultField::detail() const
+{
+    return fullDetail;
+}
+
+bool ResultField::showsWholeText() const
+{
+    return label->text() == fullText
+           && label->fontMetrics().horizontalAdvance(fullText) <= label->contentsRect().width();
 }
 
 void ResultField::showText()

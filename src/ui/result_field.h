@@ -6,15 +6,25 @@ class QLabel;
 struct ExchangeResult;
 
 // The status bar's field for how the last exchange with the device ended: a tick or a warning
-// sign and a few words; a click on it asks for the communication log.
+// sign and the outcome in a few words, the whole story in the tool tip; a click on it asks for
+// the communication log. A result about values that have changed since is shown greyed.
 class ResultField : public QWidget {
     Q_OBJECT
 public:
     explicit ResultField(QWidget* parent = nullptr);
 
     void showResult(const ExchangeResult& result);
-    QString text() const;  // the whole text, even when the field shows it shortened
+    // The values the shown result is about are no longer those on the pages (or are again).
+    void setStale(bool stale);
+    QString text() const;    // as shown
+    QString detail() const;  // the whole story
     bool showsFailure() const { return failed; }
+    bool isStale() const { return stale; }
+    // Whether the text is shown whole, not shortened.
+    bool showsWholeText() const;
+
+    // Wide enough for the longest result of every kind, in the field's font.
+    static QStringList longestResults();
 
 signals:
     void clicked();
@@ -25,9 +35,12 @@ protected:
 
 private:
     void showText();
+    void showState();
 
     QLabel* icon = nullptr;
     QLabel* label = nullptr;
     QString fullText;
+    QString fullDetail;
     bool failed = false;
+    bool stale = false;
 };

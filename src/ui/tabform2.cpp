@@ -10,6 +10,8 @@ TabForm2::TabForm2(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     boxes = {ui->textb_threshold1_upper, ui->textb_threshold1_lower,
              ui->textb_threshold2_upper, ui->textb_threshold2_lower};
+    for (QLineEdit* edit : boxes)
+        connect(edit, &QLineEdit::textChanged, this, &TabForm2::valuesChanged);
 }
 
 TabForm2::~TabForm2() = default;

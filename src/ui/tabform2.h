@@ -18,6 +18,9 @@ public:
     QString GetThresholdText(int index) const;  // "0.0" for an index outside 0..3
     void SetThreshold(int index, double value);  // two decimals; an index outside 0..3 is ignored
 
+signals:
+    void valuesChanged();  // typed or set
+
 private:
     QLineEdit* box(int index) const;
 

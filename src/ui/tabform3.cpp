@@ -6,6 +6,7 @@
 #include "device_access.h"
 #include "device_press.h"
 #include "exchange_result.h"
+#include "operation_records.h"
 #include "quorix_comm.h"
 #include "value_text.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr std::int32_t OffsetLimit = 127;  // the device takes -127..127 from the arrows
 
 struct Channel {
-    const char* name;
+    bool receiver;
     QAbstractButton& up;
     QAbstractButton& down;
     QAbstractButton& enable;
@@ -49,9 +50,8 @@ void sendOffset(QWidget& page, DeviceAccess& device, const Channel& channel)
     device.comm().SendCommand(channel.command(channel.offset));
     page.setEnabled(true);
     device.close();
-    const std::string what = std::string("Offset ") + channel.name + ' '
-                             + (channel.offset > 0 ? "+" : "") + std::to_string(channel.offset);
-    device.reportResult(CommandResult(exchange.records(), what, what + " sent"));
+    device.reportResult(OffsetResult(exchange.records(), channel.receiver, channel.offset),
+                        [&offset = channel.offset, sent = channel.offset] { return offset == sent; });
     if (focused && focused->isEnabled() && focused->isVisible())
         focused->setFocus();
 }
@@ -91,10 +91,10 @@ TabForm3::TabForm3(DeviceAccess& access, QWidget* parent)
 {
     ui->setupUi(this);
     connectChannel(*this, device,
-                   {"receiver", *ui->pictbttn_rcvup, *ui->pictbttn_rcvdwn, *ui->checkbox_rcv,
+                   {true, *ui->pictbttn_rcvup, *ui->pictbttn_rcvdwn, *ui->checkbox_rcv,
                     *ui->textb_rcv, receiverOffset, &ReceiverOffsetCommand});
     connectChannel(*this, device,
-                   {"transmitter", *ui->pictbttn_trmup, *ui->pictbttn_trmdwn,
+                   {false, *ui->pictbttn_trmup, *ui->pictbttn_trmdwn,
                     *ui->checkbox_trm, *ui->textb_trm, transmitterOffset,
                     &TransmitterOffsetCommand});
 }
@@ -107,6 +107,7 @@ void TabForm3::SetOffsets(const QString& receiver, const QString& transmitter)
     transmitterOffset = ReadOffset(transmitter.toStdString());
     ui->textb_rcv->setText(QString::number(receiverOffset));
     ui->textb_trm->setText(QString::number(transmitterOffset));
+    emit valuesChanged();
 }
 
 std::int32_t TabForm3::GetOffset(int channel) const

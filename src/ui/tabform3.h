@@ -20,6 +20,9 @@ public:
     // Channel 1 is the receiver, any other the transmitter.
     std::int32_t GetOffset(int channel) const;
 
+signals:
+    void valuesChanged();  // set from outside (a file); the arrows send what they change
+
 private:
     std::unique_ptr<Ui::TabForm3> ui;
     DeviceAccess& device;

@@ -6,8 +6,11 @@
 #include "device_access.h"
 #include "device_press.h"
 #include "exchange_result.h"
+#include "operation_records.h"
 #include "opened_values.h"
 #include "quorix_comm.h"
+
+#include <QComboBox>
 
 TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabForm4>()), device(access)
@@ -18,6 +21,10 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     ui->combo_cycle->setCurrentIndex(-1);  // the main window picks the entry
     ui->pbx_error->setToolTip(QString::fromUtf8("Quorix Fehler löschen"));
 
+    connect(ui->checkbox_errhndl, &QAbstractButton::toggled, this, &TabForm4::valuesChanged);
+    connect(ui->checkbox_errmem, &QAbstractButton::toggled, this, &TabForm4::valuesChanged);
+    connect(ui->combo_cycle, &QComboBox::currentIndexChanged, this, &TabForm4::valuesChanged);
+
     auto* guard = new DevicePressGuard(*ui->pbx_error, device);
     connect(guard, &DevicePressGuard::clicked, this, [this] {
         // Only the button goes dark: the wait keeps the rest of the window live.
@@ -26,7 +33,7 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
         OperationRecords exchange(device.comm().exchangeLog());
         device.comm().SendCommand(RemoveErrorsCommand());
         device.close();
-        device.reportResult(CommandResult(exchange.records(), "Remove errors", "Errors removed"));
+        device.reportResult(RemoveErrorsResult(exchange.records()));
         ui->pbx_error->setEnabled(true);
         ui->pbx_error->setText(QStringLiteral("Remove errors"));
         if (hadFocus)

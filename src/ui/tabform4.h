@@ -22,6 +22,9 @@ public:
     // Selects the first entry beginning with the text, case ignored; no match keeps the selection.
     void SelectCycle(const QString& text);
 
+signals:
+    void valuesChanged();  // a value the transfer sends
+
 private:
     std::unique_ptr<Ui::TabForm4> ui;
     DeviceAccess& device;
