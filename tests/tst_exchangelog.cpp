@@ -92,7 +92,8 @@ void TestExchangeLog::transferRecords_data()
     QTest::addColumn<SimOptions>("options");
     QTest::addColumn<TransferValues>("values");
     QTest::addColumn<QStringList>("records");
-    QTest::addColumn<QString>("result");  // a pattern
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("detail");  // a pattern
     QTest::addColumn<bool>("failed");
 
     SimOptions err;
@@ -109,27 +110,31 @@ void TestExchangeLog::transferRecords_data()
     QStringList oneErr = answeredOk(startLines.mid(0, 6));
     oneErr << QStringLiteral("answered cf 7 -> ERR bad argument");
 
-    const QString at = QStringLiteral(" \u00b7 \\d\\d:\\d\\d$");
     QTest::newRow("complete transfer") << SimOptions{} << StartPages << answeredOk(startLines)
-                                       << "^7 of 7 sent" + at << false;
-    QTest::newRow("ERR answers") << err << StartPages << errRecords << "^7 of 7 refused" + at
+                                       << "7 of 7 sent" << "^Sent 7 of 7 lines, each answered"
+                                       << false;
+    QTest::newRow("ERR answers") << err << StartPages << errRecords << "7 of 7 refused"
+                                 << "refused 7 of 7 \\(first answer \"ERR bad argument\"\\)"
                                  << true;
     QTest::newRow("one ERR answer") << SimOptions{} << withCycle("7") << oneErr
-                                    << "^1 of 7 refused" + at << true;
+                                    << "1 of 7 refused" << "refused 1 of 7 " << true;
     QTest::newRow("silent from line 3")
         << silent << StartPages
         << (answeredOk(startLines.mid(0, 2)) << QStringLiteral("timed out st 3 0.0"))
-        << "^No answer at line 3 of 7" + at << true;
+        << "No answer at line 3" << "^Stopped at line 3 of 7: no answer; the rest" << true;
     QTest::newRow("hang-up at line 4")
         << hangUp << StartPages
         << (answeredOk(startLines.mid(0, 3)) << QStringLiteral("gone st 4 100.0"))
-        << "^Device gone at line 4 of 7" + at << true;
+        << "Device gone at line 4" << "^Stopped at line 4 of 7: device gone;" << true;
     QTest::newRow("empty answer") << empty << StartPages
                                   << QStringList{QStringLiteral("answered st 1 0.0")}
-                                  << "^Empty answer at line 1 of 7" + at << true;
+                                  << "No answer at line 1" << ": empty answer;" << true;
     QTest::newRow("refused thresholds") << SimOptions{} << withUpper1("200")
                                         << QStringList{QStringLiteral("refused: ") + RangeUpper1}
-                                        << "^Values refused" + at << true;
+                                        << "Values refused"
+                                        << "^Nothing sent: The upper threshold of comparator 1\\. "
+                                           "has to be between -100\\.0 and 100\\.0\\. \\(\\d"
+                                        << true;
 }
 
 void TestExchangeLog::transferRecords()
@@ -138,6 +143,7 @@ void TestExchangeLog::transferRecords()
     QFETCH(TransferValues, values);
     QFETCH(QStringList, records);
     QFETCH(QString, result);
+    QFETCH(QString, detail);
     QFETCH(bool, failed);
 
     SimulatedPorts ports;
@@ -159,8 +165,11 @@ void TestExchangeLog::transferRecords()
     QCOMPARE(seen, records);
     QCOMPARE(ports.sim.receivedLines().size(), sent);
     const ExchangeResult summary = TransferResult(operation.records(), 7);
-    QVERIFY2(QRegularExpression(result).match(QString::fromStdString(summary.text)).hasMatch(),
-             summary.text.c_str());
+    QCOMPARE(QString::fromStdString(summary.text), result);
+    QVERIFY2(QRegularExpression(detail).match(QString::fromStdString(summary.detail)).hasMatch(),
+             summary.detail.c_str());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$"))
+                .match(QString::fromStdString(summary.clock)).hasMatch());
     QCOMPARE(summary.failed(), failed);
 }
 
@@ -198,11 +207,10 @@ void TestExchangeLog::openFailure()
     QVERIFY2(line.endsWith(QStringLiteral("port could not be opened: ") + detail),
              qPrintable(line));
     const ExchangeResult shown = TransferResult(operation.records(), 7);
-    QVERIFY2(QString::fromStdString(shown.text).startsWith(portName + " not opened \u00b7 "),
-             shown.text.c_str());
-    QCOMPARE(QString::fromStdString(shown.detail),
-             portName + QStringLiteral(" could not be opened: ") + detail + " at "
-                 + QString::fromStdString(shown.detail).right(9));
+    QCOMPARE(QString::fromStdString(shown.text), portName + QStringLiteral(" not opened"));
+    QVERIFY2(QString::fromStdString(shown.detail)
+                 .startsWith(portName + QStringLiteral(" could not be opened: ") + detail + " ("),
+             shown.detail.c_str());
 }
 
 // While a command waits for its answer, the event loop runs other controls' handlers: what they
@@ -246,8 +254,7 @@ void TestExchangeLog::recordsOfOthersNotCounted()
 
     QCOMPARE(seen.size(), std::size_t(1));
     QCOMPARE(seen.front().sent, std::string("rf"));
-    QCOMPARE(QString::fromStdString(RemoveErrorsResult(seen).text).section(u' ', 0, 1),
-             QStringLiteral("Errors removed"));
+    QCOMPARE(RemoveErrorsResult(seen).text, std::string("Errors removed"));
     QCOMPARE(othersRecords, std::size_t(other == u"own operation" ? 1 : 0));
     QCOMPARE(ports.comm.exchangeLog().currentOperation(), std::uint64_t(0));
 }

@@ -144,19 +144,19 @@ void TestLogWindow::resultOfEachExchange_data()
     SimOptions hangUp;
     hangUp.hangUpAfterLines = 4;
 
-    const QString at = QStringLiteral(" \u00b7 \\d\\d:\\d\\d$");
+    const QString at = QStringLiteral("( \u00b7 \\d\\d:\\d\\d)?$");  // where there is room
     QTest::newRow("complete transfer") << SimOptions{} << "send" << "^7 of 7 sent" + at << false;
     QTest::newRow("ERR answers") << err << "send" << "^7 of 7 refused" + at << true;
-    QTest::newRow("silent from line 3") << silent << "send" << "^No answer at line 3 of 7" + at
+    QTest::newRow("silent from line 3") << silent << "send" << "^No answer at line 3" + at
                                         << true;
-    QTest::newRow("hang-up at line 4") << hangUp << "send" << "^Device gone at line 4 of 7" + at
+    QTest::newRow("hang-up at line 4") << hangUp << "send" << "^Device gone at line 4" + at
                                        << true;
     QTest::newRow("refused thresholds") << SimOptions{} << "refused" << "^Values refused" + at
                                         << true;
-    QTest::newRow("offset on") << SimOptions{} << "checkbox_rcv"
-                               << "^Offset receiver 0 sent" + at << false;
+    QTest::newRow("offset on") << SimOptions{} << "checkbox_rcv" << "^Receiver 0 sent" + at
+                               << false;
     QTest::newRow("offset refused by the device")
-        << err << "checkbox_trm" << "^Offset transmitter 0 refused" + at << true;
+        << err << "checkbox_trm" << "^Transmitter 0 refused" + at << true;
     QTest::newRow("remove errors") << SimOptions{} << "pbx_error" << "^Errors removed" + at
                                    << false;
     SimOptions silentAll;
@@ -258,7 +258,8 @@ void TestLogWindow::everyResultShownWhole()
     field.showResult(shown);
     QApplication::processEvents();
     const QString text = QString::fromStdString(shown.text);
-    QCOMPARE(child<QLabel>(field, "label_result")->text(), text);
+    QVERIFY2(field.text().startsWith(text), qPrintable(field.text()));
+    QCOMPARE(child<QLabel>(field, "label_result")->text(), field.text());
     QVERIFY2(field.showsWholeText(), qPrintable(text));
     QVERIFY2(field.toolTip().contains(QString::fromStdString(shown.detail)),
              qPrintable(field.toolTip()));
@@ -269,6 +270,13 @@ void TestLogWindow::everyResultShownWhole()
     QVERIFY2(statusLine->width() >= statusLine->sizeHint().width(),
              qPrintable(QStringLiteral("%1 < %2").arg(statusLine->width())
                             .arg(statusLine->sizeHint().width())));
+    // Side by side, and both inside the window.
+    QVERIFY(statusLine->geometry().right() < field.geometry().left());
+    QWidget* bar = field.parentWidget();
+    QVERIFY2(field.geometry().right() < bar->width() && bar->width() <= rig.window.width(),
+             qPrintable(QStringLiteral("field ends at %1, bar %2 wide, window %3")
+                            .arg(field.geometry().right()).arg(bar->width())
+                            .arg(rig.window.width())));
     QCOMPARE(rig.window.size(), fixedSize);
 }
 
@@ -300,7 +308,7 @@ void TestLogWindow::otherControlDuringTransfer()
     QCOMPARE(rig.messages.titles(), std::vector<std::string>{"Quorix Error"});
     QCOMPARE(rig.port.device.receivedLines().size(), std::size_t(7));
     const ResultField& field = rig.window.resultField();
-    QVERIFY2(field.text().startsWith(QStringLiteral("7 of 7 sent \u00b7 ")), qPrintable(field.text()));
+    QVERIFY2(field.text().startsWith(QStringLiteral("7 of 7 sent")), qPrintable(field.text()));
     QVERIFY(!field.showsFailure());
     LogWindow& log = rig.window.showCommunicationLog();
     QCOMPARE(log.shownText().count(QStringLiteral("port could not be opened")), 1);
@@ -570,7 +578,7 @@ void TestLogWindow::unwritableStateFolder()
     QCOMPARE(rig.port.device.receivedLines().size(), std::size_t(7));
     window->logFile().flush();
     QVERIFY(!window->logFile().lastError().empty());
-    QVERIFY(window->resultField().text().startsWith(QStringLiteral("7 of 7 sent ")));
+    QVERIFY(window->resultField().text().startsWith(QStringLiteral("7 of 7 sent")));
     QCOMPARE(rig.messages.count(), 0);
     LogWindow& log = window->showCommunicationLog();
     QVERIFY(child<QLabel>(log, "label_file")->text().startsWith(

@@ -18,17 +18,27 @@ std::string clockTime(Clock::time_point when, const char* format)
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QLatin1String(format)).toStdString();
 }
 
-// The short text ends in the minute, the detail in the second.
+// The text names the outcome in the words of its verdict; the detail tells it all, to the second.
 ExchangeResult result(Verdict verdict, const std::string& text, const std::string& detail,
                       Clock::time_point when)
 {
-    return {text + " \u00b7 " + clockTime(when, "HH:mm"),
-            detail + " at " + clockTime(when, "HH:mm:ss") + '.', verdict};
+    return {text, detail + " (" + clockTime(when, "HH:mm:ss") + ')', clockTime(when, "HH:mm"),
+            verdict};
 }
 
-std::string count(int number, const char* one, const char* many)
+// A message made for a box, on one line.
+std::string oneLine(const std::string& text)
 {
-    return std::to_string(number) + ' ' + (number == 1 ? one : many);
+    std::string line;
+    for (char c : text) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        if (lineEnd && (line.empty() || line.back() == ' '))
+            continue;
+        line += lineEnd ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
 }
 
 std::string capitalized(std::string text)
@@ -38,13 +48,19 @@ std::string capitalized(std::string text)
     return text;
 }
 
+std::string quoted(const std::string& answer)
+{
+    return '"' + VisibleBytes(answer) + '"';
+}
+
 // What the device refused before the operation stopped, if anything.
 std::string refusedBefore(const OperationOutcome& outcome)
 {
     if (outcome.refused == 0)
         return {};
-    return "; before that the device refused " + count(outcome.refused, "line", "lines")
-           + " (first answer \"" + VisibleBytes(outcome.firstRefusal) + "\")";
+    return "; before that the device refused " + std::to_string(outcome.refused) + " of "
+           + std::to_string(outcome.sent - 1) + " (first answer " + quoted(outcome.firstRefusal)
+           + ')';
 }
 
 ExchangeResult openFailure(const std::string& portName, const std::string& cause,
@@ -63,22 +79,21 @@ bool nothingSent(const OperationOutcome& outcome, ExchangeResult& shown)
         return true;
     case Verdict::ValuesRefused:
         shown = result(Verdict::ValuesRefused, "Values refused",
-                       "Nothing sent: " + outcome.detail, outcome.when);
+                       "Nothing sent: " + oneLine(outcome.detail), outcome.when);
         return true;
     default:
         break;
     }
     if (outcome.sent > 0)
         return false;
-    shown = {"Nothing sent", "Nothing was sent.", Verdict::NoAnswer};
+    shown = {"Nothing sent", "Nothing was sent.", {}, Verdict::NoAnswer};
     return true;
 }
 
-std::string stopWords(const OperationOutcome& outcome)
+// "No answer" also for an empty answer or an ended wait: the detail says which.
+std::string verdictWords(Verdict verdict)
 {
-    if (outcome.verdict == Verdict::DeviceGone)
-        return "Device gone";
-    return capitalized(outcome.stopReason);
+    return capitalized(VerdictName(verdict));
 }
 
 }  // namespace
@@ -89,25 +104,26 @@ ExchangeResult TransferResult(const std::vector<ExchangeRecord>& records, int li
     ExchangeResult shown;
     if (nothingSent(outcome, shown))
         return shown;
-    const std::string of = std::to_string(outcome.sent) + " of " + std::to_string(lineCount);
+    const std::string lines = std::to_string(lineCount);
     switch (outcome.verdict) {
     case Verdict::Done:
-        return result(Verdict::Done, of + " sent",
-                      "Sent " + of + " lines, each answered \"OK\",", outcome.when);
-    case Verdict::Refused:
-        return result(Verdict::Refused, std::to_string(outcome.refused) + " of "
-                          + std::to_string(lineCount) + " refused",
-                      "The device refused " + std::to_string(outcome.refused) + " of "
-                          + std::to_string(lineCount) + " lines (first answer \""
-                          + VisibleBytes(outcome.firstRefusal) + "\")",
+        return result(Verdict::Done, lines + " of " + lines + " sent",
+                      "Sent " + lines + " of " + lines + " lines, each answered \"OK\"",
                       outcome.when);
+    case Verdict::Refused: {
+        const std::string refused = std::to_string(outcome.refused) + " of " + lines;
+        return result(Verdict::Refused, refused + " refused",
+                      "The device answered every line but refused " + refused
+                          + " (first answer " + quoted(outcome.firstRefusal) + ')',
+                      outcome.when);
+    }
     default:
         break;
     }
-    const std::string line = "line " + of;
-    return result(outcome.verdict, stopWords(outcome) + " at " + line,
-                  "Stopped at " + line + ": " + outcome.stopReason + "; the rest was not sent"
-                      + refusedBefore(outcome),
+    const std::string line = std::to_string(outcome.sent);
+    return result(outcome.verdict, verdictWords(outcome.verdict) + " at line " + line,
+                  "Stopped at line " + line + " of " + lines + ": " + outcome.stopReason
+                      + "; the rest was not sent" + refusedBefore(outcome),
                   outcome.when);
 }
 
@@ -118,30 +134,27 @@ ExchangeResult CommandResult(const std::vector<ExchangeRecord>& records, const s
     ExchangeResult shown;
     if (nothingSent(outcome, shown))
         return shown;
+    const std::string command = records.back().sent;
     switch (outcome.verdict) {
     case Verdict::Done:
-        return result(Verdict::Done, doneText, capitalized(what) + ": answered \"OK\"",
+        return result(Verdict::Done, doneText, "\"" + command + "\" answered \"OK\"",
                       outcome.when);
     case Verdict::Refused:
         return result(Verdict::Refused, capitalized(what) + " refused",
-                      capitalized(what) + ": the device answered \""
-                          + VisibleBytes(outcome.firstRefusal) + '"',
+                      "The device refused \"" + command + "\": it answered "
+                          + quoted(outcome.firstRefusal),
                       outcome.when);
     default:
-        return result(outcome.verdict, stopWords(outcome) + ": " + what,
-                      capitalized(what) + ": " + outcome.stopReason, outcome.when);
+        return result(outcome.verdict, verdictWords(outcome.verdict) + ": " + what,
+                      "\"" + command + "\": " + outcome.stopReason, outcome.when);
     }
-}
-
-ExchangeResult OpenFailureResult(const std::string& portName, const std::string& cause)
-{
-    return openFailure(portName, cause, Clock::now());
 }
 
 ExchangeResult OffsetResult(const std::vector<ExchangeRecord>& records, bool receiver,
                             int offset)
 {
-    const std::string what = std::string("offset ") + (receiver ? "receiver " : "transmitter ")
+    // The channel names the offset: a shorter text leaves room beside the status line.
+    const std::string what = std::string(receiver ? "receiver " : "transmitter ")
                              + (offset > 0 ? "+" : "") + std::to_string(offset);
     return CommandResult(records, what, capitalized(what) + " sent");
 }
@@ -149,6 +162,11 @@ ExchangeResult OffsetResult(const std::vector<ExchangeRecord>& records, bool rec
 ExchangeResult RemoveErrorsResult(const std::vector<ExchangeRecord>& records)
 {
     return CommandResult(records, "remove errors", "Errors removed");
+}
+
+ExchangeResult OpenFailureResult(const std::string& portName, const std::string& cause)
+{
+    return openFailure(portName, cause, Clock::now());
 }
 
 std::vector<std::string> LongestResults()

@@ -55,7 +55,8 @@ ResultField::ResultField(QWidget* parent) : QWidget(parent)
 
 void ResultField::showResult(const ExchangeResult& result)
 {
-    fullText = QString::fromStdString(result.text);
+    outcomeText = QString::fromStdString(result.text);
+    clock = QString::fromStdString(result.clock);
     fullDetail = QString::fromStdString(result.detail);
     failed = result.failed();
     stale = false;
@@ -65,7 +66,7 @@ void ResultField::showResult(const ExchangeResult& result)
 
 void ResultField::setStale(bool isStale)
 {
-    if (stale == isStale || fullText.isEmpty())
+    if (stale == isStale || outcomeText.isEmpty())
         return;
     stale = isStale;
     showState();
@@ -91,7 +92,7 @@ void ResultField::showState()
 
 QString ResultField::text() const
 {
-    return fullText;
+    return shownText;
 }
 
 QString ResultField::detail() const
@@ -101,13 +102,19 @@ QString ResultField::detail() const
 
 bool ResultField::showsWholeText() const
 {
-    return label->text() == fullText
-           && label->fontMetrics().horizontalAdvance(fullText) <= label->contentsRect().width();
+    return label->text() == shownText && shownText.startsWith(outcomeText)
+           && label->fontMetrics().horizontalAdvance(shownText) <= label->contentsRect().width();
 }
 
+// The outcome, and the time where there is room for it; the tool tip always has the time.
 void ResultField::showText()
 {
-    label->setText(label->fontMetrics().elidedText(fullText, Qt::ElideRight, label->width()));
+    const int room = label->contentsRect().width();
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString withTime = outcomeText + QStringLiteral(" \u00b7 ") + clock;
+    shownText = !clock.isEmpty() && metrics.horizontalAdvance(withTime) <= room ? withTime
+                                                                                : outcomeText;
+    label->setText(metrics.elidedText(shownText, Qt::ElideRight, room));
 }
 
 void ResultField::mouseReleaseEvent(QMouseEvent* event)

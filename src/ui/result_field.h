@@ -16,7 +16,7 @@ public:
     void showResult(const ExchangeResult& result);
     // The values the shown result is about are no longer those on the pages (or are again).
     void setStale(bool stale);
-    QString text() const;    // as shown
+    QString text() const;    // as shown, with the time when there is room
     QString detail() const;  // the whole story
     bool showsFailure() const { return failed; }
     bool isStale() const { return stale; }
@@ -39,7 +39,9 @@ private:
 
     QLabel* icon = nullptr;
     QLabel* label = nullptr;
-    QString fullText;
+    QString outcomeText;
+    QString clock;
+    QString shownText;
     QString fullDetail;
     bool failed = false;
     bool stale = false;
