@@ -681,22 +681,28 @@ void TestCli::deviceRefusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QStringList>("statuses");  // of each line, in --json
+    QTest::addColumn<QString>("err");           // the last line on standard error
     SimOptions err;
     err.fixedAnswer = "ERR bad argument";
     SimOptions errThenSilent = err;
     errThenSilent.silentFromLine = 3;
     const QStringList send{"send", dataFile("start.qxc")};
-    QTest::newRow("send, every line refused")
-        << send << err << 5 << "refused 7 of 7 lines" << QStringList(7, "refused");
+    const QString refused7 = "the device refused 7 of 7 lines (first answer \"ERR bad argument\")";
+    const QString refused1 = "the device refused 1 of 1 line (first answer \"ERR bad argument\")";
+    QTest::newRow("send, every line refused") << send << err << 5 << "refused 7 of 7 lines"
+                                              << QStringList(7, "refused") << refused7;
     QTest::newRow("offset refused") << QStringList{"offset", "transmitter", "-127"} << err << 5
-                                    << "refused 1 of 1 line" << QStringList{"refused"};
+                                    << "refused 1 of 1 line" << QStringList{"refused"}
+                                    << refused1;
     QTest::newRow("remove errors refused") << QStringList{"remove-errors"} << err << 5
-                                           << "refused 1 of 1 line" << QStringList{"refused"};
+                                           << "refused 1 of 1 line" << QStringList{"refused"}
+                                           << refused1;
     QTest::newRow("refused, then no answer")
-        << send << errThenSilent << 4 << "stopped: no answer; refused 2 of 3 lines before"
-        << QStringList{"refused", "refused", "no answer"};
+        << send << errThenSilent << 4 << "stopped: no answer; refused 2 of 2 lines before"
+        << QStringList{"refused", "refused", "no answer"}
+        << "the device refused 2 of 2 lines (first answer \"ERR bad argument\")";
     QTest::newRow("every line done") << send << SimOptions{} << 0 << "done"
-                                     << QStringList(7, "done");
+                                     << QStringList(7, "done") << "";
 }
 
 // A device that answers but refuses is no success: its own status, its count in the summary
@@ -708,6 +714,7 @@ void TestCli::deviceRefusals()
     QFETCH(int, exitCode);
     QFETCH(QString, summary);
     QFETCH(QStringList, statuses);
+    QFETCH(QString, err);
     SimDevice device(options);
     QVERIFY(device.start());
     Shell shell;
@@ -719,10 +726,13 @@ void TestCli::deviceRefusals()
     const QString closing = QStringLiteral("COM2 (%1): %2\n")
                                 .arg(QString::fromStdString(device.devicePath()), summary);
     QVERIFY2(run.out.endsWith(closing), qPrintable(run.out));
+    const QString told = err.isEmpty() ? QString() : "quorix-cli: COM2: " + err + u'\n';
+    QVERIFY2(run.err.endsWith(told) && run.err.isEmpty() == err.isEmpty(), qPrintable(run.err));
 
     device.clearReceived();
     const Run json = shell.run(arguments << QStringLiteral("--json"));
     QCOMPARE(json.exitCode, exitCode);
+    QCOMPARE(json.err, run.err);
     const QJsonObject port = jsonOf(json).value(QStringLiteral("ports"))[0].toObject();
     QCOMPARE(port.value(QStringLiteral("result")).toString(), summary);
     QCOMPARE(port.value(QStringLiteral("exitCode")).toInt(-1), exitCode);

@@ -1,6 +1,7 @@
 #include "port_run.h"
 
 #include "com_port.h"
+#include "exchange_text.h"
 #include "failure_words.h"
 #include "open_failure.h"
 #include "quorix_comm.h"
@@ -101,6 +102,20 @@ void sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
     }
 }
 
+// Refusals bring no box in the window, so the command line says them once per port, on
+// standard error like every other failure, where a script's --json does not hide them.
+void tellRefusals(const PortReport& report)
+{
+    const OperationOutcome& outcome = report.outcome;
+    if (outcome.refused == 0)
+        return;
+    PrintPortLine(report.portName,
+                  "the device refused " + std::to_string(outcome.refused) + " of "
+                      + std::to_string(outcome.answered)
+                      + (outcome.answered == 1 ? " line" : " lines") + " (first answer \""
+                      + VisibleBytes(outcome.firstRefusal) + "\")");
+}
+
 int expectedLines(const DeviceJob& job)
 {
     return (job.configuration ? TransferLineCount : 0) + static_cast<int>(job.lines.size());
@@ -134,6 +149,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job)
     comm.exchangeLog().removeObserver(&recorder);
     report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
     report.exitCode = ExitCodeOf(report.outcome.verdict);
+    tellRefusals(report);
     return report;
 }
 

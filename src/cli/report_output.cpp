@@ -46,7 +46,7 @@ QString lineCount(int refused, int of)
 // The port's summary, outcome first, with the lines the device refused whenever there were any.
 QString resultName(const OperationOutcome& outcome)
 {
-    const QString refused = lineCount(outcome.refused, outcome.sent);
+    const QString refused = lineCount(outcome.refused, outcome.answered);
     switch (outcome.verdict) {
     case Verdict::Done:
         return QStringLiteral("done");

@@ -59,7 +59,7 @@ std::string refusedBefore(const OperationOutcome& outcome)
     if (outcome.refused == 0)
         return {};
     return "; before that the device refused " + std::to_string(outcome.refused) + " of "
-           + std::to_string(outcome.sent - 1) + " (first answer " + quoted(outcome.firstRefusal)
+           + std::to_string(outcome.answered) + " (first answer " + quoted(outcome.firstRefusal)
            + ')';
 }
 
