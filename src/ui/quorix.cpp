@@ -89,6 +89,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
 Quorix::~Quorix()
 {
     shutdown();
+    resultStillCurrent = nullptr;  // it reads the pages
     // The pages and the send button hold on to the device access: they go first.
     delete takeCentralWidget();
 }
