@@ -78,6 +78,8 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
     if (info.st_size > limit)
         return failed(TooLargeProblem(limit));
     FileBytes file;
+    // Room for the whole file at once: growing by doubling would hold two copies at its peak.
+    file.bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
     char chunk[65536];
     for (;;) {  // the file may grow meanwhile: read to its end, but no further than the limit
         const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
