@@ -1,5 +1,6 @@
 #include "file_bytes.h"
 #include "file_lines.h"
+#include "port_holder.h"
 #include "port_users.h"
 #include "rs232.h"
 #include "scratch_machine.h"
@@ -51,6 +52,8 @@ private slots:
     void deviceRefusals_data();
     void deviceRefusals();
     void highestStatusWins();
+    void heldPortsRefusedEach_data();
+    void heldPortsRefusedEach();
     void singleCommands_data();
     void singleCommands();
     void check_data();
@@ -772,6 +775,55 @@ void TestCli::highestStatusWins()
     QVERIFY2(closing[1].endsWith(QStringLiteral("): refused 7 of 7 lines")),
              qPrintable(closing[1]));
     QVERIFY2(closing[2].endsWith(QStringLiteral("): stopped: no answer")), qPrintable(closing[2]));
+}
+
+void TestCli::heldPortsRefusedEach_data()
+{
+    QTest::addColumn<int>("ports");
+    QTest::addColumn<QList<int>>("held");  // COM numbers held by cat
+    QTest::newRow("two of four held") << 4 << QList<int>{2, 4};
+    QTest::newRow("all of eight held") << 8 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+// Every port of a send to several devices is refused on its own when another program holds it
+// without a lock, with that program named; the others are configured.
+void TestCli::heldPortsRefusedEach()
+{
+    QFETCH(int, ports);
+    QFETCH(QList<int>, held);
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    std::vector<std::unique_ptr<PortHolder>> holders;
+    Shell shell;
+    QStringList arguments{QStringLiteral("send"), dataFile("start.qxc")};
+    for (int number = 1; number <= ports; ++number) {
+        devices.push_back(std::make_unique<SimDevice>());
+        QVERIFY(devices.back()->start());
+        shell.map(number, devices.back()->devicePath());
+        arguments << QStringLiteral("--port") << QStringLiteral("COM%1").arg(number);
+        if (held.contains(number)) {
+            holders.push_back(std::make_unique<PortHolder>(devices.back()->devicePath()));
+            QVERIFY(holders.back()->holding());
+        }
+    }
+
+    const Run run = shell.run(arguments);
+
+    QCOMPARE(run.exitCode, 3);
+    auto holder = holders.begin();
+    for (int number = 1; number <= ports; ++number) {
+        const SimDevice& device = *devices[number - 1];
+        if (!held.contains(number)) {
+            QCOMPARE(device.receivedLines().size(), 7u);
+            continue;
+        }
+        QCOMPARE(device.receivedBytes(), std::string());
+        const QString named = QStringLiteral("quorix-cli: COM%1: %2: in use by cat, process %3 "
+                                             "(close it and try again)\n")
+                                  .arg(number)
+                                  .arg(QString::fromStdString(device.devicePath()))
+                                  .arg((*holder++)->pid());
+        QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    }
 }
 
 void TestCli::singleCommands_data()

@@ -1,5 +1,6 @@
 #include "device_access.h"
 #include "device_press.h"
+#include "port_holder.h"
 #include "simulated_ports.h"
 
 #include <QCheckBox>
@@ -49,6 +50,10 @@ private slots:
     void clickWithoutPressFailedOpen_data();
     void clickWithoutPressFailedOpen();
     void keyUncheckNeedsNoPort();
+    void heldPortRefusedAtTheClick_data();
+    void heldPortRefusedAtTheClick();
+    void heldPortPressReleasedElsewhere();
+    void heldPortKeyClick();
     void ignoredPresses_data();
     void ignoredPresses();
 
@@ -257,6 +262,89 @@ void TestDevicePress::keyUncheckNeedsNoPort()
     QVERIFY(!s.control->isChecked());
     QCOMPARE(s.clicked->count(), 1);
     QCOMPARE(rig.messages.count(), 0);
+}
+
+void TestDevicePress::heldPortRefusedAtTheClick_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("button") << "button";
+    QTest::newRow("unchecked box") << "unchecked box";
+}
+
+// The press holds the port and goes down at once; whether another program holds the port too
+// is answered at the click, even one that follows the press at once.
+void TestDevicePress::heldPortRefusedAtTheClick()
+{
+    QFETCH(QString, kind);
+    Rig rig;
+    QVERIFY(rig.link.started());
+    PortHolder cat(rig.sim.devicePath());
+    QVERIFY(cat.holding());
+    Setup s;
+    prepare(s, rig, kind);
+
+    QTest::mousePress(s.control.get(), Qt::LeftButton);
+    QCOMPARE(rig.messages.count(), 0);
+    QVERIFY(s.control->isDown());
+    QTest::mouseRelease(s.control.get(), Qt::LeftButton);
+
+    QCOMPARE(rig.messages.count(), 1);
+    QCOMPARE(rig.messages.last().title, std::string("Quorix Error"));
+    const std::string holder = "in use by cat (process " + std::to_string(cat.pid()) + ")";
+    QVERIFY2(rig.messages.last().text.find(holder) != std::string::npos,
+             rig.messages.last().text.c_str());
+    QCOMPARE(s.clicked->count(), 0);
+    QCOMPARE(s.abandoned->count(), 1);
+    QVERIFY(!s.control->isChecked());
+    QVERIFY(!rig.comm.isOpen());
+    QCOMPARE(rig.sim.receivedBytes(), std::string());
+
+    cat.stop();
+    QTest::mouseClick(s.control.get(), Qt::LeftButton);
+    QCOMPARE(s.clicked->count(), 1);
+    QCOMPARE(rig.sim.receivedLines(), std::vector<std::string>{"rf\r\n"});
+    QCOMPARE(rig.messages.count(), 1);
+}
+
+// Nothing was going to be sent: the port is given back without a word.
+void TestDevicePress::heldPortPressReleasedElsewhere()
+{
+    Rig rig;
+    QVERIFY(rig.link.started());
+    PortHolder cat(rig.sim.devicePath());
+    QVERIFY(cat.holding());
+    Setup s;
+    prepare(s, rig, QStringLiteral("button"));
+
+    QTest::mousePress(s.control.get(), Qt::LeftButton);
+    QTest::mouseRelease(s.control.get(), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTRY_COMPARE_WITH_TIMEOUT(s.abandoned->count(), 1, 2000);
+
+    QVERIFY(!rig.comm.isOpen());
+    QCOMPARE(rig.messages.count(), 0);
+    QCOMPARE(s.clicked->count(), 0);
+    QCOMPARE(rig.sim.receivedBytes(), std::string());
+}
+
+// A click from the keyboard has no press before it: it looks at once.
+void TestDevicePress::heldPortKeyClick()
+{
+    Rig rig;
+    QVERIFY(rig.link.started());
+    PortHolder cat(rig.sim.devicePath());
+    QVERIFY(cat.holding());
+    Setup s;
+    prepare(s, rig, QStringLiteral("button"));
+
+    QTest::keyClick(s.control.get(), Qt::Key_Space);
+
+    QCOMPARE(rig.messages.count(), 1);
+    const std::string holder = "in use by cat (process " + std::to_string(cat.pid()) + ")";
+    QVERIFY(rig.messages.last().text.find(holder) != std::string::npos);
+    QCOMPARE(s.clicked->count(), 0);
+    QCOMPARE(s.opened->count(), 0);
+    QVERIFY(!rig.comm.isOpen());
+    QCOMPARE(rig.sim.receivedBytes(), std::string());
 }
 
 void TestDevicePress::ignoredPresses_data()

@@ -1,4 +1,5 @@
 #include "open_failure.h"
+#include "port_holder.h"
 #include "quorix_comm.h"
 #include "scratch_machine.h"
 #include "test_support.h"
@@ -47,35 +48,6 @@ std::string specifiedText(int comNumber)
     return "Couldn't open COM" + std::to_string(comNumber)
         + ".\r\n\r\nEither the serial interface is not available or\r\n"
           "it is used by another Windows application.\r\n";
-}
-
-// A program that keeps the device open, started through the shell's redirection so that the
-// program itself takes no lock, as a terminal left running would.
-struct Holder {
-    QProcess process;
-    bool start(const QStringList& arguments)
-    {
-        process.start(arguments.first(), arguments.mid(1));
-        return process.waitForStarted();
-    }
-    ~Holder()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-};
-
-// Waits until the holder has the device open (its descriptor shows in /proc).
-bool waitUntilHeld(const std::string& path, qint64 pid)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        for (const PortUser& user : OtherUsersOf(path)) {
-            if (user.pid == pid)
-                return true;
-        }
-        QTest::qWait(10);
-    }
-    return false;
 }
 
 }  // namespace
@@ -148,17 +120,15 @@ void TestOpenFailure::causeParagraph()
 void TestOpenFailure::heldWithoutLockIsRefused()
 {
     ScopedComMapping mapping(2, device->devicePath());
-    Holder cat;
-    QVERIFY(cat.start({"sh", "-c", "exec cat < " + QString::fromStdString(device->devicePath())}));
-    QVERIFY(waitUntilHeld(device->devicePath(), cat.process.processId()));
+    PortHolder cat(device->devicePath());
+    QVERIFY(cat.holding());
     QCOMPARE(openFailureMessage(2),
              specifiedText(2) + "\r\nCOM2 is " + device->devicePath() + ", which is in use by cat "
-                 + "(process " + std::to_string(cat.process.processId())
+                 + "(process " + std::to_string(cat.pid())
                  + ").\r\nClose that program and try again.\r\n");
     QCOMPARE(device->receivedBytes(), std::string());  // nothing went to the line
 
-    cat.process.kill();
-    QVERIFY(cat.process.waitForFinished());
+    cat.stop();
     QCOMPARE(openFailureMessage(2), std::string("opened"));  // free again
 }
 
@@ -275,7 +245,7 @@ void TestOpenFailure::explainsEveryCause()
     OpenFailureFacts facts;
     facts.portName = port.toStdString();
     facts.devicePath = "/dev/ttyUSB0";
-    facts.failure = {PortError(cause), 0, systemText.toStdString()};
+    facts.failure = {PortError(cause), 0, systemText.toStdString(), {}};
     for (int pid : pids)
         facts.users.push_back({pid, "p" + std::to_string(pid)});
     facts.group = group.toStdString();

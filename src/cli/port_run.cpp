@@ -6,6 +6,7 @@
 #include "open_failure.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
+#include "shared_holder_scan.h"
 
 #include <QThread>
 
@@ -122,12 +123,13 @@ int expectedLines(const DeviceJob& job)
 }
 
 // One port from open to close, on the calling thread (which runs its own event loop).
-PortReport runOnPort(const std::string& portName, const DeviceJob& job)
+PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHolderScan& holders)
 {
     PortReport report;
     report.portName = portName;
     PortMessages messages(portName, report.messages);
     QuorixComm comm(0, messages);
+    comm.SetHolderScan(&holders);
     const int comNumber = ComPort::fromText(portName).number();
     if (comNumber > 0)
         comm.SetPort(comNumber - 1);
@@ -204,10 +206,13 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
                                    const DeviceJob& job)
 {
     std::vector<PortReport> reports(portNames.size());
+    // One look for programs holding the devices, taken once every port has its device.
+    SharedHolderScan holders(portNames.size());
     std::vector<std::unique_ptr<QThread>> threads;
     for (std::size_t i = 0; i < portNames.size(); ++i) {
-        threads.emplace_back(QThread::create(
-            [&reports, &portNames, &job, i] { reports[i] = runOnPort(portNames[i], job); }));
+        threads.emplace_back(QThread::create([&reports, &portNames, &job, &holders, i] {
+            reports[i] = runOnPort(portNames[i], job, holders);
+        }));
         threads.back()->start();
     }
     for (auto& thread : threads)

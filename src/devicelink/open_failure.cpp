@@ -77,8 +77,11 @@ OpenFailureFacts GatherOpenFailure(const Rs232Class& port)
     facts.portName = port.portName();
     facts.devicePath = port.devicePath();
     facts.failure = port.lastFailure();
+    // Holders found at the open come with the failure; a port locked by another program was
+    // not looked at then.
     if (facts.failure.cause == PortError::Busy)
-        facts.users = OtherUsersOf(facts.devicePath);
+        facts.users = facts.failure.holders.empty() ? OtherUsersOf(facts.devicePath)
+                                                    : facts.failure.holders;
     if (facts.failure.cause == PortError::PermissionDenied) {
         facts.group = groupOf(facts.devicePath);
         facts.userName = currentUserName();

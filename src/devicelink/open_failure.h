@@ -18,7 +18,8 @@ struct OpenFailureFacts {
     std::string userName;         // who was denied
 };
 
-// The facts of the port's last failed Open, the holders and the group looked up now.
+// The facts of the port's last failed Open; the holders (unless the Open found them) and the
+// group looked up now.
 OpenFailureFacts GatherOpenFailure(const Rs232Class& port);
 
 // One paragraph for the open-failure message, in the terms a technician acts on: the device the

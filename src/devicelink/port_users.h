@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,8 @@ struct PortUser {
 // far end of a pseudo-terminal (the process holding its master is the line's other side, as a
 // device would be). Empty when there are none or path does not exist.
 std::vector<PortUser> OtherUsersOf(const std::string& path);
+
+// The same for several devices in one pass over /proc: element i holds the users of paths[i],
+// by ascending process id. The pass ends early, with what it found so far, once *cancel is set.
+std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& paths,
+                                                const std::atomic<bool>* cancel = nullptr);

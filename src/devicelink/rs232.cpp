@@ -3,10 +3,14 @@
 #include "chunk_handoff.h"
 #include "com_port.h"
 #include "com_port_map.h"
+#include "holder_lookup.h"
+#include "shared_holder_scan.h"
 
 #include <QCoreApplication>
 
 #include <array>
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -39,6 +43,9 @@ struct Rs232Class::State {
     std::string lastPath;
     PortFailure ownFailure;  // a failure found before the back end was asked
     std::string openFailureText;
+    HolderLookup lookup;                     // started by BeginOpen, taken by FinishOpen
+    SharedHolderScan* sharedScan = nullptr;
+    bool sharedScanAnswered = false;         // asked or withdrawn
     QObject* notifyWindow = nullptr;
     std::function<void()> notifyCallback;
 };
@@ -53,7 +60,11 @@ QEvent::Type DataArrivedEvent::eventType()
 
 Rs232Class::Rs232Class() : impl(std::make_unique<State>(*this)) {}
 
-Rs232Class::~Rs232Class() { Close(); }
+Rs232Class::~Rs232Class()
+{
+    Close();
+    leaveHolderScan();
+}
 
 bool Rs232Class::SetPort(int index)
 {
@@ -85,24 +96,93 @@ void Rs232Class::SetNotifyCallback(std::function<void()> callback)
     impl->notifyCallback = std::move(callback);
 }
 
+void Rs232Class::SetHolderScan(SharedHolderScan* scan)
+{
+    leaveHolderScan();
+    impl->sharedScan = scan;
+    impl->sharedScanAnswered = false;
+}
+
+// The other ports of the shared scan must not wait for this one.
+void Rs232Class::leaveHolderScan()
+{
+    if (impl->sharedScan && !impl->sharedScanAnswered)
+        impl->sharedScan->withdraw();
+    impl->sharedScanAnswered = true;
+}
+
 bool Rs232Class::Open()
+{
+    if (!claimPort()) {
+        leaveHolderScan();
+        return false;
+    }
+    return startClaimed(holdersNow());
+}
+
+bool Rs232Class::BeginOpen()
+{
+    if (!claimPort())
+        return false;
+    impl->lookup.start(impl->lastPath);
+    return true;
+}
+
+bool Rs232Class::FinishOpen()
+{
+    impl->ownFailure = {};
+    if (impl->backend->isStarted())
+        return true;
+    if (!impl->backend->isOpen()) {
+        impl->ownFailure = {PortError::NotOpen, 0, {}, {}};
+        return false;
+    }
+    return startClaimed(impl->lookup.holders());
+}
+
+bool Rs232Class::claimPort()
 {
     impl->ownFailure = {};
     if (impl->backend->isOpen()) {
-        impl->ownFailure = {PortError::AlreadyOpen, 0, {}};
+        impl->ownFailure = {PortError::AlreadyOpen, 0, {}, {}};
         return false;  // keep the connection that is open
     }
     impl->openFailureText.clear();
     const ComPort& port = impl->port;
     impl->lastPath = port.isDevicePath() ? port.text() : ResolveComDevice(port.number());
     if (impl->lastPath.empty()) {
-        impl->ownFailure = {PortError::Unmapped, 0, {}};
+        impl->ownFailure = {PortError::Unmapped, 0, {}, {}};
         impl->openFailureText = port.valid() ? "no serial device is assigned to " + port.text()
                                              : "there is no port " + port.text();
         return false;
     }
+    if (impl->backend->claim(impl->lastPath))
+        return true;
+    impl->openFailureText = describeOpenFailure(impl->lastPath, impl->backend->lastFailure());
+    return false;
+}
+
+std::vector<PortUser> Rs232Class::holdersNow()
+{
+    if (!impl->sharedScan || impl->sharedScanAnswered)
+        return OtherUsersOf(impl->lastPath);
+    impl->sharedScanAnswered = true;
+    return impl->sharedScan->holdersOf(impl->lastPath);
+}
+
+// A program that took no lock (cat, a terminal left running) still reads the line: every
+// answer would go to it instead. The port is given back before anything was done to the line.
+bool Rs232Class::startClaimed(std::vector<PortUser> holders)
+{
+    if (!holders.empty()) {
+        impl->backend->close();
+        impl->ownFailure = {PortError::Busy, EBUSY, std::generic_category().message(EBUSY),
+                            std::move(holders)};
+        impl->openFailureText = describeOpenFailure(impl->lastPath, impl->ownFailure);
+        return false;
+    }
     impl->handoff.reset();
-    if (impl->backend->open(impl->lastPath, impl->settings, impl->handoff))
+    if (impl->backend->start(impl->settings, impl->handoff))
         return true;
     impl->openFailureText = describeOpenFailure(impl->lastPath, impl->backend->lastFailure());
     return false;
@@ -110,8 +190,11 @@ bool Rs232Class::Open()
 
 void Rs232Class::Close()
 {
-    if (!impl->backend->isOpen())
+    impl->lookup.cancel();
+    if (!impl->backend->isStarted()) {
+        impl->backend->close();  // a port only held is given back as it was
         return;
+    }
     impl->handoff.stop();
     impl->backend->close();
     impl->handoff.settle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "port_users.h"
 #include "serial_backend.h"
 
 #include <QEvent>
@@ -8,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
+class SharedHolderScan;
 
 // Posted to the notification target for every received chunk; its handler calls OnReceive.
 class DataArrivedEvent : public QEvent {
@@ -40,6 +43,17 @@ public:
     void SetNotifyCallback(std::function<void()> callback);
 
     bool Open();   // false when the port is missing, busy or refuses the settings
+    // Open in two steps, for a caller with time between them (a press before its click).
+    // BeginOpen holds the port for this process alone, leaves the line as it is and starts
+    // looking for programs that hold the port without a lock; false when the port cannot be
+    // held. FinishOpen takes that answer, waiting for it if need be, and starts the port; false,
+    // with the port given back, when others hold it.
+    bool BeginOpen();
+    bool FinishOpen();
+    // Ports opened together look for holders together (see SharedHolderScan). This port takes
+    // part in the scan's next look with its next Open, or withdraws from it unopened when it
+    // is destroyed or given another scan first. Null: each Open looks for itself.
+    void SetHolderScan(SharedHolderScan* scan);
     void Close();  // stops and joins the reader; does nothing when not open
     bool Write(const char* data, int length);  // false when not open or the write failed
     int GetReceivedCount() const;
@@ -55,13 +69,18 @@ public:
     std::uint32_t baudRate() const;
     int dataBits() const;
     int stopBits() const;  // 1 or 2
-    bool isOpen() const;
+    bool isOpen() const;  // held by BeginOpen or open
     bool deviceGone() const;  // the device hung up since the last Open
     std::string devicePath() const;  // the device opened last
     PortFailure lastFailure() const;  // why the last Open or Write failed
     std::string openFailure() const; // why the last Open failed; empty after a successful one
 
 private:
+    bool claimPort();
+    void leaveHolderScan();
+    std::vector<PortUser> holdersNow();
+    bool startClaimed(std::vector<PortUser> holders);
+
     struct State;
     std::unique_ptr<State> impl;
 };

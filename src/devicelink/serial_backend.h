@@ -3,9 +3,12 @@
 // The port back end: one implementation per operating system, chosen by CMake. Free of Qt and
 // of OS headers, so every platform shares it.
 
+#include "port_users.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Line settings applied at open.
 struct LineSettings {
@@ -35,6 +38,7 @@ struct PortFailure {
     PortError cause = PortError::None;
     int systemCode = 0;      // errno or GetLastError()
     std::string systemText;  // the system's wording of systemCode; empty when it has none
+    std::vector<PortUser> holders;  // Busy: the programs found holding the port, when known
 };
 
 // Receives what the reader thread reads. The reader asks for room before each read, so bytes
@@ -57,20 +61,33 @@ public:
 
     // Opens the device for this process alone, applies the settings, raises DTR and RTS and
     // starts the reader, which hands chunks to sink until close. False with lastFailure() set
-    // when any step fails; nothing stays open then.
-    virtual bool open(const std::string& device, const LineSettings& settings,
-                      ChunkSink& sink) = 0;
-    // Wakes and joins the reader, lowers DTR and RTS, closes. Nothing when not open. A sink
-    // blocked at that moment must first be released by its owner.
+    // when any step fails; nothing stays open then. The same as claim, then start.
+    bool open(const std::string& device, const LineSettings& settings, ChunkSink& sink);
+    // The first half of open, for a caller that checks something in between: holds the device
+    // for this process alone and leaves the line as it is. False with lastFailure() set.
+    virtual bool claim(const std::string& device) = 0;
+    // The second half, after claim: settings, DTR and RTS, reader. False with lastFailure() set;
+    // the device is given back then.
+    virtual bool start(const LineSettings& settings, ChunkSink& sink) = 0;
+    // Wakes and joins the reader, lowers DTR and RTS, closes; a port only claimed is given back
+    // untouched. Nothing when not open. A sink blocked at that moment must first be released by
+    // its owner.
     virtual void close() = 0;
     // Writes all bytes within WriteBoundMs; false with lastFailure() set otherwise.
     virtual bool write(const char* data, int length) = 0;
     // DTR and RTS together; a line without them (a pseudo-terminal) ignores this.
     virtual void setModemLines(bool on) = 0;
-    virtual bool isOpen() const = 0;
+    virtual bool isOpen() const = 0;     // claimed or started
+    virtual bool isStarted() const = 0;  // started: the line is ours
     virtual bool deviceGone() const = 0;  // the reader saw the device go since the last open
     virtual PortFailure lastFailure() const = 0;
 };
+
+inline bool SerialBackend::open(const std::string& device, const LineSettings& settings,
+                                ChunkSink& sink)
+{
+    return claim(device) && start(settings, sink);
+}
 
 // The back end of the operating system this program was built for.
 std::unique_ptr<SerialBackend> createSerialBackend();

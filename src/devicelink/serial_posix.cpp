@@ -1,7 +1,6 @@
 // The POSIX back end: every termios, ioctl and flock call of the device link lives here.
 #include "serial_reader_base.h"
 
-#include "port_users.h"
 #include "unique_fd.h"
 
 #include <asm/termbits.h>  // termios2: BOTHER gives rates without a B constant (14400)
@@ -85,7 +84,7 @@ PortError causeOf(int error)
 
 PortFailure failureOf(int error, PortError cause)
 {
-    return {cause, error, std::system_category().message(error)};
+    return {cause, error, std::system_category().message(error), {}};
 }
 
 PortFailure failureOf(int error) { return failureOf(error, causeOf(error)); }
@@ -98,7 +97,9 @@ public:
     bool isOpen() const override { return port.valid(); }
 
 private:
-    bool openPort(const std::string& device, const LineSettings& settings) override;
+    bool claimPort(const std::string& device) override;
+    bool startPort(const LineSettings& settings) override;
+    void releasePort() override;
     void wakeReader() override;
     void readerLoop() override;
     void closePort() override;
@@ -112,7 +113,7 @@ private:
     bool haveSaved = false;
 };
 
-bool PosixSerialBackend::openPort(const std::string& device, const LineSettings& settings)
+bool PosixSerialBackend::claimPort(const std::string& device)
 {
     UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
@@ -123,28 +124,34 @@ bool PosixSerialBackend::openPort(const std::string& device, const LineSettings&
         return fail(failureOf(errno));
     if (ioctl(fd.get(), TIOCEXCL) != 0)
         return fail(failureOf(errno));
-    // A program that took no lock (cat, a terminal left running) still reads the line: every
-    // answer would go to it instead.
-    if (!OtherUsersOf(device).empty()) {
-        (void)ioctl(fd.get(), TIOCNXCL);
-        return fail(failureOf(EBUSY, PortError::Busy));
-    }
-    haveSaved = ioctl(fd.get(), TCGETS2, &saved) == 0;  // given back at close
-    if (!applyLineSettings(fd.get(), settings)) {
+    port = std::move(fd);
+    return true;
+}
+
+bool PosixSerialBackend::startPort(const LineSettings& settings)
+{
+    haveSaved = ioctl(port.get(), TCGETS2, &saved) == 0;  // given back at close
+    if (!applyLineSettings(port.get(), settings)) {
         const int error = errno;
-        (void)ioctl(fd.get(), TIOCNXCL);
+        releasePort();
         return fail(failureOf(error));
     }
     UniqueFd wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wakeFd.valid()) {
         const int error = errno;
-        (void)ioctl(fd.get(), TIOCNXCL);
+        releasePort();
         return fail(failureOf(error, PortError::SystemResource));
     }
-    flushBoth(fd.get());
-    port = std::move(fd);
+    flushBoth(port.get());
     wake = std::move(wakeFd);
     return true;
+}
+
+void PosixSerialBackend::releasePort()
+{
+    (void)ioctl(port.get(), TIOCNXCL);
+    port.reset();
+    wake.reset();
 }
 
 void PosixSerialBackend::wakeReader()

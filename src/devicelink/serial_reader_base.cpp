@@ -3,13 +3,21 @@
 #include <system_error>
 #include <utility>
 
-bool SerialReaderBase::open(const std::string& device, const LineSettings& settings,
-                            ChunkSink& chunkSink)
+bool SerialReaderBase::claim(const std::string& device)
 {
     if (isOpen())
-        return fail({PortError::AlreadyOpen, 0, {}});
+        return fail({PortError::AlreadyOpen, 0, {}, {}});
     failure = {};
-    if (!openPort(device, settings))
+    started = false;
+    return claimPort(device);
+}
+
+bool SerialReaderBase::start(const LineSettings& settings, ChunkSink& chunkSink)
+{
+    if (!isOpen() || started)
+        return fail({isOpen() ? PortError::AlreadyOpen : PortError::NotOpen, 0, {}, {}});
+    failure = {};
+    if (!startPort(settings))
         return false;
     gone = false;
     stopRequested = false;
@@ -19,8 +27,10 @@ bool SerialReaderBase::open(const std::string& device, const LineSettings& setti
     } catch (const std::system_error& error) {
         closePort();
         sink = nullptr;
-        return fail({PortError::SystemResource, error.code().value(), error.code().message()});
+        return fail(
+            {PortError::SystemResource, error.code().value(), error.code().message(), {}});
     }
+    started = true;
     setModemLines(true);
     return true;
 }
@@ -29,18 +39,23 @@ void SerialReaderBase::close()
 {
     if (!isOpen())
         return;
+    if (!started) {
+        releasePort();
+        return;
+    }
     stopRequested = true;
     wakeReader();
     if (reader.joinable())
         reader.join();
     closePort();
     sink = nullptr;
+    started = false;
 }
 
 bool SerialReaderBase::write(const char* data, int length)
 {
-    if (!isOpen())
-        return fail({PortError::NotOpen, 0, {}});
+    if (!started)
+        return fail({PortError::NotOpen, 0, {}, {}});
     if (gone)
         return fail(failureFor(PortError::DeviceGone));
     if (length < 0)

@@ -2,7 +2,7 @@
 
 // The reader thread's life, the same on every system: start it at open with the sink, stop,
 // wake and join it at close, mark the device gone, refuse writes it would only fail. Each
-// system's back end adds what only it can do: open, wake, its read loop and close.
+// system's back end adds what only it can do: claim, start, wake, its read loop and close.
 
 #include "serial_backend.h"
 
@@ -17,10 +17,11 @@ public:
     // the system's calls once the derived part is gone.
     ~SerialReaderBase() override = default;
 
-    bool open(const std::string& device, const LineSettings& settings,
-              ChunkSink& sink) final;
+    bool claim(const std::string& device) final;
+    bool start(const LineSettings& settings, ChunkSink& sink) final;
     void close() final;
     bool write(const char* data, int length) final;
+    bool isStarted() const final { return started; }
     bool deviceGone() const final { return gone.load(); }
     PortFailure lastFailure() const final { return failure; }
 
@@ -33,9 +34,14 @@ protected:
     };
     using ReadChunk = std::function<ReadResult(char* into, int size)>;
 
-    // Opens the device, applies the settings and readies the reader's wake-up; false with
-    // fail() called when a step fails, nothing left open then.
-    virtual bool openPort(const std::string& device, const LineSettings& settings) = 0;
+    // Opens the device for this process alone, touching nothing on the line; false with fail()
+    // called when a step fails, nothing left open then.
+    virtual bool claimPort(const std::string& device) = 0;
+    // The claimed port: applies the settings and readies the reader's wake-up; false with
+    // fail() called when a step fails, the port given back then.
+    virtual bool startPort(const LineSettings& settings) = 0;
+    // Gives a port only claimed back as it was.
+    virtual void releasePort() = 0;
     // Makes the reader's wait return; the reader then sees stopping() and ends.
     virtual void wakeReader() = 0;
     // Runs on the reader thread until stopping(), the device gone or the sink refusing.
@@ -59,5 +65,6 @@ private:
     ChunkSink* sink = nullptr;
     std::atomic<bool> gone{false};
     std::atomic<bool> stopRequested{false};
-    PortFailure failure;  // written by the owner's thread only
+    bool started = false;  // the owner's thread only
+    PortFailure failure;   // written by the owner's thread only
 };

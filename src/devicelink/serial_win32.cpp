@@ -87,7 +87,7 @@ PortError causeOf(DWORD code)
 
 PortFailure failureOf(DWORD code, PortError cause)
 {
-    return {cause, int(code), systemText(code)};
+    return {cause, int(code), systemText(code), {}};
 }
 
 PortFailure failureOf(DWORD code) { return failureOf(code, causeOf(code)); }
@@ -145,7 +145,9 @@ public:
     bool isOpen() const override { return port.valid(); }
 
 private:
-    bool openPort(const std::string& device, const LineSettings& settings) override;
+    bool claimPort(const std::string& device) override;
+    bool startPort(const LineSettings& settings) override;
+    void releasePort() override;
     void wakeReader() override { SetEvent(wake.get()); }
     void readerLoop() override;
     void closePort() override;
@@ -159,7 +161,7 @@ private:
     UniqueHandle wake;  // set by close to end the reader
 };
 
-bool Win32SerialBackend::openPort(const std::string& device, const LineSettings& settings)
+bool Win32SerialBackend::claimPort(const std::string& device)
 {
     // Share mode 0: no other handle to the port while this one is open.
     UniqueHandle handle(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -168,15 +170,32 @@ bool Win32SerialBackend::openPort(const std::string& device, const LineSettings&
         return fail(failureOf(GetLastError()));
     if (GetFileType(handle.get()) != FILE_TYPE_CHAR)
         return fail(failureOf(ERROR_INVALID_FUNCTION, PortError::NotSerialDevice));
-    if (!applyLineSettings(handle.get(), settings))
-        return fail(failureOf(GetLastError(), PortError::NotSerialDevice));
-    UniqueHandle wakeEvent = manualResetEvent();
-    if (!wakeEvent.valid())
-        return fail(failureOf(GetLastError(), PortError::SystemResource));
-    PurgeComm(handle.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     port = std::move(handle);
+    return true;
+}
+
+bool Win32SerialBackend::startPort(const LineSettings& settings)
+{
+    if (!applyLineSettings(port.get(), settings)) {
+        const DWORD error = GetLastError();
+        releasePort();
+        return fail(failureOf(error, PortError::NotSerialDevice));
+    }
+    UniqueHandle wakeEvent = manualResetEvent();
+    if (!wakeEvent.valid()) {
+        const DWORD error = GetLastError();
+        releasePort();
+        return fail(failureOf(error, PortError::SystemResource));
+    }
+    PurgeComm(port.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     wake = std::move(wakeEvent);
     return true;
+}
+
+void Win32SerialBackend::releasePort()
+{
+    port.reset();
+    wake.reset();
 }
 
 void Win32SerialBackend::closePort()

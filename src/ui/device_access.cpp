@@ -12,12 +12,27 @@ DeviceAccess::DeviceAccess(QuorixComm& comm, std::function<int()> portIndex)
 
 bool DeviceAccess::openSelectedPort()
 {
-    const int index = selectedPortIndex ? selectedPortIndex() : -1;
-    comm_.SetPort(index);
-    if (comm_.Open())
-        return true;
+    openingIndex = selectedPortIndex ? selectedPortIndex() : -1;
+    comm_.SetPort(openingIndex);
+    return comm_.Open() || failed();
+}
+
+bool DeviceAccess::beginOpenSelectedPort()
+{
+    openingIndex = selectedPortIndex ? selectedPortIndex() : -1;
+    comm_.SetPort(openingIndex);
+    return comm_.BeginOpen() || failed();
+}
+
+bool DeviceAccess::finishOpen()
+{
+    return comm_.FinishOpen() || failed();
+}
+
+bool DeviceAccess::failed()
+{
     reportResult(OpenFailureResult(comm_.portName(), comm_.openFailure()));
-    comm_.ShowOpenError(index);
+    comm_.ShowOpenError(openingIndex);
     return false;
 }
 

@@ -12,6 +12,11 @@ public:
 
     // SetPort with the selected index, then Open; shows the open-failure message when it fails.
     bool openSelectedPort();
+    // The same in two steps, for a press and its click: the first holds the port and starts the
+    // look for programs holding it without a lock, the second takes the answer and starts the
+    // port. Each shows the open-failure message when it fails.
+    bool beginOpenSelectedPort();
+    bool finishOpen();
     void close();
     QuorixComm& comm() { return comm_; }
 
@@ -24,7 +29,10 @@ public:
     void reportResult(const ExchangeResult& result, const StillCurrent& stillCurrent = {});
 
 private:
+    bool failed();  // reports and shows the open failure; false
+
     QuorixComm& comm_;
     std::function<int()> selectedPortIndex;
     ResultTarget resultTarget;
+    int openingIndex = -1;  // the index the port was opened with
 };

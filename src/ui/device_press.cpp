@@ -39,7 +39,9 @@ bool DevicePressGuard::eventFilter(QObject* watched, QEvent* event)
     // A press on a checked box only unchecks it: nothing will be sent.
     if (need == PortNeed::WhenChecking && control.isChecked())
         return false;
-    if (!device.openSelectedPort()) {
+    // The port is held from here on; the look for programs holding it without a lock runs
+    // while the button is down, and the click takes its answer.
+    if (!device.beginOpenSelectedPort()) {
         pressSeen = false;
         return true;  // swallowed: the control never goes down, no click follows
     }
@@ -56,18 +58,28 @@ void DevicePressGuard::onControlClicked()
 
     // A check box has toggled already: it needs the port when it is checked now.
     const bool portNeeded = need == PortNeed::Always || control.isChecked();
+    if (portOpen && !device.finishOpen()) {
+        takeToggleBack();
+        emit abandoned();
+        return;
+    }
     if (!portOpen && portNeeded) {
         // A click without a press (keyboard, mnemonic, click()) opens the port itself.
         if (!device.openSelectedPort()) {
-            if (control.isCheckable()) {
-                const QSignalBlocker blocker(&control);
-                control.setChecked(!control.isChecked());
-            }
+            takeToggleBack();
             return;
         }
         emit portOpened();
     }
     emit clicked();
+}
+
+void DevicePressGuard::takeToggleBack()
+{
+    if (!control.isCheckable())
+        return;
+    const QSignalBlocker blocker(&control);
+    control.setChecked(!control.isChecked());
 }
 
 void DevicePressGuard::checkAbandoned()

@@ -1,0 +1,39 @@
+#include "holder_lookup.h"
+
+#include <system_error>
+
+HolderLookup::~HolderLookup() { cancel(); }
+
+void HolderLookup::start(const std::string& path)
+{
+    cancel();
+    device = path;
+    found.clear();
+    stop = false;
+    pending = true;
+    threadless = false;
+    try {
+        worker = std::thread([this] { found = OtherUsersOf(std::vector{device}, &stop).front(); });
+    } catch (const std::system_error&) {
+        threadless = true;
+    }
+}
+
+std::vector<PortUser> HolderLookup::holders()
+{
+    if (!pending)
+        return {};
+    pending = false;
+    if (threadless)
+        return OtherUsersOf(device);
+    worker.join();
+    return std::move(found);
+}
+
+void HolderLookup::cancel()
+{
+    stop = true;
+    if (worker.joinable())
+        worker.join();
+    pending = false;
+}
