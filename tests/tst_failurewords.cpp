@@ -58,7 +58,7 @@ void TestFailureWords::openFailure()
     OpenFailureFacts facts;
     facts.portName = port.toStdString();
     facts.devicePath = "/dev/ttyUSB0";
-    facts.failure = {PortError(cause), 12, "Cannot allocate memory"};
+    facts.failure = {PortError(cause), 12, "Cannot allocate memory", {}};
     for (const QString& program : holders)
         facts.users.push_back({12 + int(facts.users.size()), program.toStdString()});
     facts.group = group.toStdString();
