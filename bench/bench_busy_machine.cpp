@@ -5,7 +5,8 @@
 //   simulated device receives (unpaced, so the line arrives in one piece),
 // - `quorix-cli send` of the start configuration to eight devices paced at 19200 baud, the
 //   whole program run,
-// and, for the record, one look for the holders of a device. Medians of several runs.
+// and, for the record, one look for the holders of a device (wall time, and the CPU time of this
+// process meanwhile, which the machine's load does not stretch). Medians of several runs.
 //
 // bench_busy_machine [runs] [pause ms]     (default 15 runs, a pause of 80 ms)
 #include "cli_send.h"
@@ -23,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -116,29 +119,41 @@ private:
     bool started = false;
 };
 
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const timeval total{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec,
+                        usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
+    return double(total.tv_sec) * 1e3 + double(total.tv_usec) / 1e3;
+}
+
 struct Figures {
     double click = -1;
     double send = -1;
     double look = -1;
+    double lookCpu = -1;
 };
 
 Figures measure(ClickRig& rig, int runs, std::chrono::milliseconds pause)
 {
     SimDevice device;
     device.start();
-    std::vector<double> clicks, sends, looks;
+    std::vector<double> clicks, sends, looks, lookCpus;
     for (int run = 0; run < runs; ++run) {
         clicks.push_back(rig.click(pause));
         sends.push_back(CliSendMs(8));
         const Clock::time_point start = Clock::now();
+        const double startCpu = cpuMs();
         OtherUsersOf(device.devicePath());
+        lookCpus.push_back(cpuMs() - startCpu);
         looks.push_back(msBetween(start, Clock::now()));
         if (clicks.back() < 0 || sends.back() < 0) {
             std::fprintf(stderr, "run %d failed\n", run);
             return {};
         }
     }
-    return {median(clicks), median(sends), median(looks)};
+    return {median(clicks), median(sends), median(looks), median(lookCpus)};
 }
 
 void report(const char* what, double idle, double crowded, const char* unit)
@@ -179,6 +194,7 @@ int main(int argc, char** argv)
         report("click to first byte", idle.click, crowded.click, "ms");
         report("quorix-cli send to 8 devices", idle.send, crowded.send, "ms");
         report("one look for a device's holders", idle.look, crowded.look, "ms");
+        report("  its CPU time", idle.lookCpu, crowded.lookCpu, "ms");
     }
     return 0;
 }
