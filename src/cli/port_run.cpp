@@ -9,13 +9,12 @@
 #include "shared_holder_scan.h"
 #include "stop_signals.h"
 
-#include <QEventLoop>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -145,10 +144,6 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
         comm.SetDevicePath(portName);
     ReceiveForwarder forwarder(comm);
     comm.SetNotifyWindow(&forwarder);
-    // Qt makes the event dispatcher of a thread it adopts at its first event loop. Made now,
-    // before the port's reader thread starts, its wake-up descriptor is seen by ThreadSanitizer
-    // as made before the reader wakes it.
-    const QEventLoop dispatcherFirst;
     PortRecorder recorder(report, messages, comm);
     comm.exchangeLog().addObserver(&recorder);
     const bool opened = comm.Open();
@@ -221,23 +216,14 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
     std::vector<PortReport> reports(portNames.size());
     // One look for programs holding the devices, taken once every port has its device.
     SharedHolderScan holders(portNames.size());
-    // Standard threads, joined: the join makes each report visible to this thread in a way that
-    // ThreadSanitizer sees too (Qt adopts each thread, so it runs its own event loop).
-    std::vector<std::thread> threads;
-    std::vector<std::size_t> unstarted;
+    std::vector<std::unique_ptr<QThread>> threads;
     for (std::size_t i = 0; i < portNames.size(); ++i) {
-        try {
-            threads.emplace_back([&reports, &portNames, &job, &holders, i] {
-                reports[i] = runOnPort(portNames[i], job, holders);
-            });
-        } catch (const std::system_error&) {
-            holders.withdraw();  // not among the ports opening together
-            unstarted.push_back(i);
-        }
+        threads.emplace_back(QThread::create([&reports, &portNames, &job, &holders, i] {
+            reports[i] = runOnPort(portNames[i], job, holders);
+        }));
+        threads.back()->start();
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    for (std::size_t i : unstarted)  // no thread to be had: these run here, after the others
-        reports[i] = runOnPort(portNames[i], job, holders);
+    for (auto& thread : threads)
+        thread->wait();
     return reports;
 }

@@ -288,7 +288,7 @@ void Quorix::storeSelectedPort()
 
 void Quorix::customEvent(QEvent* event)
 {
-    if (DataArrivedEvent::typeOf(event) != DataArrivedEvent::eventType()) {
+    if (event->type() != DataArrivedEvent::eventType()) {
         QMainWindow::customEvent(event);
         return;
     }
