@@ -1,6 +1,5 @@
 #include "file_bytes.h"
 #include "file_lines.h"
-#include "line_settings.h"
 #include "port_holder.h"
 #include "port_users.h"
 #include "rs232.h"
@@ -21,14 +20,10 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <memory>
-#include <optional>
 #include <vector>
 
 using Lines = std::vector<std::string>;
@@ -59,8 +54,6 @@ private slots:
     void highestStatusWins();
     void heldPortsRefusedEach_data();
     void heldPortsRefusedEach();
-    void stopSignalEndsTheSendCleanly_data();
-    void stopSignalEndsTheSendCleanly();
     void singleCommands_data();
     void singleCommands();
     void check_data();
@@ -170,14 +163,6 @@ public:
     Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
         QProcess process;
-        start(process, arguments);
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
-        return finish(process);
-    }
-    void start(QProcess& process, const QStringList& arguments) const
-    {
         process.setProcessEnvironment(environment);
         if (!outputFile.isEmpty())
             process.setStandardOutputFile(outputFile);
@@ -186,10 +171,9 @@ public:
         else
             process.start(wrapper.first(),
                           wrapper.mid(1) << QStringLiteral(QUORIX_CLI_PATH) << arguments);
-    }
-    // Waits for the end; a program ended by a signal gives -2, one that hangs -1.
-    static Run finish(QProcess& process)
-    {
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
         Run result;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -840,75 +824,6 @@ void TestCli::heldPortsRefusedEach()
                                   .arg((*holder++)->pid());
         QVERIFY2(run.err.contains(named), qPrintable(run.err));
     }
-}
-
-void TestCli::stopSignalEndsTheSendCleanly_data()
-{
-    QTest::addColumn<int>("signalNumber");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("json");
-    QTest::newRow("SIGINT") << SIGINT << "SIGINT" << false;
-    QTest::newRow("SIGTERM") << SIGTERM << "SIGTERM" << false;
-    QTest::newRow("SIGHUP") << SIGHUP << "SIGHUP" << false;
-    QTest::newRow("SIGINT, JSON") << SIGINT << "SIGINT" << true;
-    QTest::newRow("SIGHUP, JSON") << SIGHUP << "SIGHUP" << true;
-}
-
-// The signal comes while the third line waits for its answer: that answer is still taken, the
-// lines after it stay unsent, the port is left as it was found and the report says what was done.
-void TestCli::stopSignalEndsTheSendCleanly()
-{
-    QFETCH(int, signalNumber);
-    QFETCH(QString, name);
-    QFETCH(bool, json);
-    SimOptions slow;
-    slow.answerDelayMs = 200;
-    SimDevice device(slow);
-    QVERIFY(device.start());
-    const std::string path = device.devicePath();
-    QVERIFY(setCookedLine(path));
-    const std::optional<termios> before = lineSettings(path);
-    QVERIFY(before);
-    Shell shell;
-    shell.map(2, path);
-    QStringList arguments{QStringLiteral("send"), dataFile("start.qxc"), QStringLiteral("--port"),
-                          QStringLiteral("COM2")};
-    if (json)
-        arguments << QStringLiteral("--json");
-    QProcess process;
-    shell.start(process, arguments);
-    QVERIFY(process.waitForStarted());
-    const auto pid = pid_t(process.processId());
-    auto lines = std::make_shared<std::atomic<int>>(0);
-    device.setObserver([pid, signalNumber, lines](const SimExchange&) {
-        if (++*lines == 3)
-            ::kill(pid, signalNumber);
-    });
-
-    const Run run = Shell::finish(process);
-    device.setObserver({});
-
-    QCOMPARE(run.exitCode, 128 + signalNumber);
-    QCOMPARE(run.err, QStringLiteral("quorix-cli: stopped by ") + name + u'\n');
-    const Lines received = device.receivedLines();
-    QVERIFY2(received.size() >= 3 && received.size() < 7, qPrintable(run.out));
-    const QString result = QStringLiteral("stopped by ") + name;
-    if (json) {
-        const QJsonObject document = jsonOf(run);
-        QCOMPARE(document.value(QStringLiteral("exitCode")).toInt(), 128 + signalNumber);
-        QCOMPARE(document.value(QStringLiteral("stoppedBy")).toString(), name);
-        const QJsonObject port = document.value(QStringLiteral("ports")).toArray()[0].toObject();
-        QCOMPARE(port.value(QStringLiteral("result")).toString(), result);
-        QCOMPARE(port.value(QStringLiteral("status")).toString(), QStringLiteral("stopped"));
-        QCOMPARE(port.value(QStringLiteral("linesSent")).toInt(), int(received.size()));
-        QCOMPARE(sentIn(port), received);
-    } else {
-        QCOMPARE(run.out.count(QStringLiteral("-> \"OK\" (")), qsizetype(received.size()));
-        QVERIFY2(run.out.endsWith(QStringLiteral("): ") + result + u'\n'), qPrintable(run.out));
-    }
-    const std::optional<termios> after = lineSettings(path);
-    QVERIFY(after);
-    QVERIFY(sameLineSettings(*before, *after));
 }
 
 void TestCli::singleCommands_data()

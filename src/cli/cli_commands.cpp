@@ -11,7 +11,6 @@
 #include "report_output.h"
 #include "serial_device_info.h"
 #include "standard_output.h"
-#include "stop_signals.h"
 #include "value_text.h"
 
 #include <QFileInfo>
@@ -106,18 +105,11 @@ std::vector<std::string> portNames(const CliRequest& request)
     return names;
 }
 
-// Runs the job and prints one report per port. A stop signal during the run ends it at the next
-// line (RunOnPorts); what was done is still printed, and the status tells the signal.
+// Runs the job and prints one report per port.
 ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObject json)
 {
-    const StopSignals stopSignals;
     const std::vector<PortReport> reports = RunOnPorts(portNames(request), job);
-    const int stop = StopSignals::received();
-    const ExitCode code = stop ? ExitCode(InterruptedExitBase + stop) : WorstExitCode(reports);
-    if (stop) {
-        std::fprintf(stderr, "quorix-cli: stopped by %s\n", StopSignals::name(stop).c_str());
-        json.insert(QStringLiteral("stoppedBy"), fromStd(StopSignals::name(stop)));
-    }
+    const ExitCode code = WorstExitCode(reports);
     if (!request.json) {
         for (const PortReport& report : reports)
             printOut(PortReportText(report));

@@ -7,7 +7,6 @@
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "shared_holder_scan.h"
-#include "stop_signals.h"
 
 #include <QThread>
 
@@ -90,24 +89,18 @@ void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
                        + ExplainOpenFailure(GatherOpenFailure(comm))});
 }
 
-// Sends the job over the open connection; stops where the window's transfer stops, and before
-// the next line once a stop signal has come. The number of that signal, or 0.
-int sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
+// Sends the job over the open connection; stops where the window's transfer stops.
+void sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
 {
-    int stoppedBy = 0;
-    const SendLine send = [&comm, &stoppedBy](const std::string& line) {
-        stoppedBy = StopSignals::received();
-        return stoppedBy != 0 ? std::string() : comm.SendCommand(line);
-    };
+    const SendLine send = [&comm](const std::string& line) { return comm.SendCommand(line); };
     if (job.configuration
         && TransferConfiguration(*job.configuration, send, messages, [](const std::string&) {})
                != TransferOutcome::Completed)
-        return stoppedBy;
+        return;
     for (const std::string& line : job.lines) {
         if (send(line).empty())
-            return stoppedBy;
+            return;
     }
-    return stoppedBy;
 }
 
 // Refusals bring no box in the window, so the command line says them once per port, on
@@ -149,7 +142,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     const bool opened = comm.Open();
     report.devicePath = comm.devicePath();
     if (opened) {
-        report.stopSignal = sendJob(comm, job, messages);
+        sendJob(comm, job, messages);
         comm.Close();
     } else {
         openFailed(comm, report, messages);
@@ -157,8 +150,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     comm.SetNotifyWindow(nullptr);
     comm.exchangeLog().removeObserver(&recorder);
     report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
-    report.exitCode = report.stopSignal != 0 ? ExitCode(InterruptedExitBase + report.stopSignal)
-                                             : ExitCodeOf(report.outcome.verdict);
+    report.exitCode = ExitCodeOf(report.outcome.verdict);
     tellRefusals(report);
     return report;
 }
