@@ -2,11 +2,10 @@
 
 #include "ini_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
-
-#include <filesystem>
-#include <system_error>
 
 namespace settings {
 
@@ -27,18 +26,16 @@ std::optional<std::string> Value(const std::optional<std::string>& text, std::st
     return text ? ini::FindValue(*text, group, key) : std::nullopt;
 }
 
-ini::FileResult Write(std::string_view group, const std::vector<ini::KeyChange>& changes)
+bool Write(std::string_view group, const std::vector<ini::KeyChange>& changes)
 {
     const std::string path = FilePath();
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    if (error)
-        return {false, "Its folder could not be made: " + error.message() + ".", {}};
-    return ini::WriteKeys(path, group, changes);
+    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).path();
+    if (!QDir().mkpath(folder))
+        return false;
+    return ini::WriteKeys(path, group, changes).ok;
 }
 
-ini::FileResult Write(std::string_view group, std::string_view key,
-                      std::optional<std::string> value)
+bool Write(std::string_view group, std::string_view key, std::optional<std::string> value)
 {
     return Write(group, {{std::string(key), std::move(value)}});
 }
