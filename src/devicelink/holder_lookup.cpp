@@ -10,10 +10,14 @@ void HolderLookup::start(const std::string& path)
     device = path;
     found.clear();
     stop = false;
+    ended = false;
     pending = true;
     threadless = false;
     try {
-        worker = std::thread([this] { found = OtherUsersOf(std::vector{device}, &stop).front(); });
+        worker = std::thread([this] {
+            found = OtherUsersOf(std::vector{device}, &stop).front();
+            ended = true;
+        });
     } catch (const std::system_error&) {
         threadless = true;
     }
@@ -29,6 +33,8 @@ std::vector<PortUser> HolderLookup::holders()
     worker.join();
     return std::move(found);
 }
+
+bool HolderLookup::ready() const { return pending && ended; }
 
 void HolderLookup::cancel()
 {

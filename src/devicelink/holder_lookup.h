@@ -22,11 +22,14 @@ public:
     // What the look started last found, once it has ended (it is waited for). A look that
     // could not get a thread is made here. Empty when none was started.
     std::vector<PortUser> holders();
+    // Whether the look started last has ended on its thread: holders() would not wait.
+    bool ready() const;
     void cancel();  // ends a running look and forgets it
 
 private:
     std::thread worker;
     std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
     std::string device;
     std::vector<PortUser> found;  // written by the worker, read after the join
     bool pending = false;         // started, not yet taken

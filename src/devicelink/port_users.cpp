@@ -21,6 +21,8 @@
 
 namespace {
 
+std::atomic<std::uint64_t> passesMade{0};
+
 constexpr unsigned PtySlaveFirstMajor = 136;
 constexpr unsigned PtySlaveLastMajor = 143;
 constexpr unsigned MinorsPerMajor = 256;
@@ -251,11 +253,14 @@ std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& 
         for (auto& [target, user] : share.found)
             users[target].push_back(std::move(user));
     }
+    ++passesMade;
     for (auto& list : users)
         std::sort(list.begin(), list.end(),
                   [](const PortUser& a, const PortUser& b) { return a.pid < b.pid; });
     return users;
 }
+
+std::uint64_t HolderPassesMade() { return passesMade; }
 
 std::vector<PortUser> OtherUsersOf(const std::string& path)
 {

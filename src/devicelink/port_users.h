@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,6 @@ std::vector<PortUser> OtherUsersOf(const std::string& path);
 // by ascending process id. The pass ends early, with what it found so far, once *cancel is set.
 std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& paths,
                                                 const std::atomic<bool>* cancel = nullptr);
+
+// How many passes over the processes this program has completed so far.
+std::uint64_t HolderPassesMade();

@@ -9,3 +9,5 @@ std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& 
 }
 
 std::vector<PortUser> OtherUsersOf(const std::string&) { return {}; }
+
+std::uint64_t HolderPassesMade() { return 0; }

@@ -4,6 +4,7 @@
 #include "com_port.h"
 #include "com_port_map.h"
 #include "holder_lookup.h"
+#include "holder_watch.h"
 #include "shared_holder_scan.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -26,6 +28,12 @@ std::string describeOpenFailure(const std::string& path, const PortFailure& fail
         return path + " refuses the line settings: " + failure.systemText;
     default: return path + ": " + failure.systemText;
     }
+}
+
+// The device a port name stands for; empty when none does.
+std::string deviceOf(const ComPort& port)
+{
+    return port.isDevicePath() ? port.text() : ResolveComDevice(port.number());
 }
 
 }  // namespace
@@ -45,6 +53,8 @@ struct Rs232Class::State {
     std::string openFailureText;
     HolderLookup lookup;                     // started by BeginOpen, taken by FinishOpen
     SharedHolderScan* sharedScan = nullptr;
+    HolderWatch* watch = nullptr;
+    bool answerReady = false;                // BeginOpen found the watch's answer ready
     bool sharedScanAnswered = false;         // asked or withdrawn
     QObject* notifyWindow = nullptr;
     std::function<void()> notifyCallback;
@@ -103,6 +113,14 @@ void Rs232Class::SetHolderScan(SharedHolderScan* scan)
     impl->sharedScanAnswered = false;
 }
 
+void Rs232Class::SetHolderWatch(HolderWatch* watch) { impl->watch = watch; }
+
+void Rs232Class::WatchPort(int index)
+{
+    if (impl->watch)
+        impl->watch->follow(deviceOf(ComPort::fromIndex(index)));
+}
+
 // The other ports of the shared scan must not wait for this one.
 void Rs232Class::leaveHolderScan()
 {
@@ -124,7 +142,9 @@ bool Rs232Class::BeginOpen()
 {
     if (!claimPort())
         return false;
-    impl->lookup.start(impl->lastPath);
+    impl->answerReady = impl->watch && impl->watch->knownFree(impl->lastPath);
+    if (!impl->answerReady)
+        impl->lookup.start(impl->lastPath);
     return true;
 }
 
@@ -137,7 +157,9 @@ bool Rs232Class::FinishOpen()
         impl->ownFailure = {PortError::NotOpen, 0, {}, {}};
         return false;
     }
-    return startClaimed(impl->lookup.holders());
+    // Checked again: someone may have opened the device since the press.
+    const bool ready = std::exchange(impl->answerReady, false);
+    return startClaimed(ready ? lookNow() : impl->lookup.holders());
 }
 
 bool Rs232Class::claimPort()
@@ -149,15 +171,22 @@ bool Rs232Class::claimPort()
     }
     impl->openFailureText.clear();
     const ComPort& port = impl->port;
-    impl->lastPath = port.isDevicePath() ? port.text() : ResolveComDevice(port.number());
+    impl->lastPath = deviceOf(port);
     if (impl->lastPath.empty()) {
         impl->ownFailure = {PortError::Unmapped, 0, {}, {}};
         impl->openFailureText = port.valid() ? "no serial device is assigned to " + port.text()
                                              : "there is no port " + port.text();
         return false;
     }
-    if (impl->backend->claim(impl->lastPath))
+    if (impl->watch) {
+        impl->watch->follow(impl->lastPath);
+        impl->watch->beforeOwnOpen();
+    }
+    if (impl->backend->claim(impl->lastPath)) {
+        if (impl->watch)
+            impl->watch->ownOpened(impl->lastPath);
         return true;
+    }
     impl->openFailureText = describeOpenFailure(impl->lastPath, impl->backend->lastFailure());
     return false;
 }
@@ -165,9 +194,17 @@ bool Rs232Class::claimPort()
 std::vector<PortUser> Rs232Class::holdersNow()
 {
     if (!impl->sharedScan || impl->sharedScanAnswered)
-        return OtherUsersOf(impl->lastPath);
+        return lookNow();
     impl->sharedScanAnswered = true;
     return impl->sharedScan->holdersOf(impl->lastPath);
+}
+
+// The watch's answer when it has one, else a look made now.
+std::vector<PortUser> Rs232Class::lookNow()
+{
+    if (impl->watch && impl->watch->knownFree(impl->lastPath))
+        return {};
+    return OtherUsersOf(impl->lastPath);
 }
 
 // A program that took no lock (cat, a terminal left running) still reads the line: every
@@ -191,6 +228,7 @@ bool Rs232Class::startClaimed(std::vector<PortUser> holders)
 void Rs232Class::Close()
 {
     impl->lookup.cancel();
+    impl->answerReady = false;
     if (!impl->backend->isStarted()) {
         impl->backend->close();  // a port only held is given back as it was
         return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class HolderWatch;
 class QObject;
 class SharedHolderScan;
 
@@ -54,6 +55,12 @@ public:
     // part in the scan's next look with its next Open, or withdraws from it unopened when it
     // is destroyed or given another scan first. Null: each Open looks for itself.
     void SetHolderScan(SharedHolderScan* scan);
+    // A look for holders kept ready in advance (see HolderWatch): an open takes its answer
+    // instead of looking when it has one, and the watch follows the device each open claims.
+    // Null: none. Main thread only.
+    void SetHolderWatch(HolderWatch* watch);
+    // The watch follows the device the port index stands for, before any open of it.
+    void WatchPort(int index);
     void Close();  // stops and joins the reader; does nothing when not open
     bool Write(const char* data, int length);  // false when not open or the write failed
     int GetReceivedCount() const;
@@ -79,6 +86,7 @@ private:
     bool claimPort();
     void leaveHolderScan();
     std::vector<PortUser> holdersNow();
+    std::vector<PortUser> lookNow();
     bool startClaimed(std::vector<PortUser> holders);
 
     struct State;

@@ -41,6 +41,11 @@ void DeviceAccess::close()
     comm_.Close();
 }
 
+void DeviceAccess::watchSelectedPort()
+{
+    comm_.WatchPort(selectedPortIndex ? selectedPortIndex() : -1);
+}
+
 void DeviceAccess::setResultTarget(ResultTarget target)
 {
     resultTarget = std::move(target);

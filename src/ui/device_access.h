@@ -18,6 +18,8 @@ public:
     bool beginOpenSelectedPort();
     bool finishOpen();
     void close();
+    // The look for programs holding the selected port is kept ready before a press asks.
+    void watchSelectedPort();
     QuorixComm& comm() { return comm_; }
 
     // Whether a result still describes the values on the pages; none: it is about no values.

@@ -6,6 +6,7 @@
 #include "elided_label.h"
 #include "exchange_log_file.h"
 #include "exchange_result.h"
+#include "holder_watch.h"
 #include "log_window.h"
 #include "operation_records.h"
 #include "orvandel.h"
@@ -64,6 +65,8 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     settings = std::make_unique<PortSettings>();
     comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), messages);
     comm->SetNotifyWindow(this);
+    holderWatch = std::make_unique<HolderWatch>();
+    comm->SetHolderWatch(holderWatch.get());
     sessionLog = std::make_unique<SessionLog>();
     exchangeFile = std::make_unique<ExchangeLogFile>(ExchangeLogFile::DefaultPath());
     comm->exchangeLog().addObserver(sessionLog.get());
@@ -135,12 +138,17 @@ void Quorix::initActionsConnections()
     connect(sendGuard, &DevicePressGuard::portOpened, this, &Quorix::onPortOpened);
     connect(sendGuard, &DevicePressGuard::clicked, this, &Quorix::onSendClicked);
     connect(sendGuard, &DevicePressGuard::abandoned, this, &Quorix::backToIdle);
+    connect(serialInterface, &TabForm1::portChanged, this, [this] {
+        if (comm)
+            device->watchSelectedPort();
+    });
 }
 
 void Quorix::setUp()
 {
     serialInterface->SetComIndex(ComIndexOf(settings->GetComNumber()));
     errorHandling->SelectCycle(QStringLiteral("-"));
+    device->watchSelectedPort();
 }
 
 // The window takes the size its layout asks for and keeps it.
@@ -316,5 +324,6 @@ void Quorix::shutdown()
         return;
     storeSelectedPort();
     comm.reset();
+    holderWatch.reset();
     settings.reset();
 }

@@ -11,6 +11,7 @@ class DeviceAccess;
 class DevicePressGuard;
 class ElidedLabel;
 class ExchangeLogFile;
+class HolderWatch;
 class LogWindow;
 class MessageSink;
 class Orvandel;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<SessionLog> sessionLog;
     std::unique_ptr<ExchangeLogFile> exchangeFile;
     std::unique_ptr<PortSettings> settings;
+    std::unique_ptr<HolderWatch> holderWatch;  // the connection's, so it goes after it
     std::unique_ptr<QuorixComm> comm;
     std::unique_ptr<DeviceAccess> device;
     std::unique_ptr<ConfigFileCommands> files;

@@ -16,6 +16,7 @@ TabForm1::TabForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->combo_com, &QComboBox::currentIndexChanged, this, [this] {
         if (isVisible())
             refreshOverview();
+        emit portChanged();
     });
     connect(ui->button_assign, &QPushButton::clicked, this, &TabForm1::assignDevice);
 }
@@ -52,6 +53,7 @@ void TabForm1::assignDevice()
     PortAssignDialog dialog(index + 1, this);
     dialog.exec();
     refreshOverview();
+    emit portChanged();
 }
 
 void TabForm1::showEvent(QShowEvent* event)

@@ -24,6 +24,10 @@ public:
     // Opens the dialog that assigns a device to the selected COM name (modal).
     void assignDevice();
 
+signals:
+    // Another COM name was chosen, or a device was assigned to the chosen one.
+    void portChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
