@@ -2,8 +2,11 @@
 #include "config_file_commands.h"
 #include "config_record.h"
 #include "elided_label.h"
+#include "holder_watch.h"
 #include "file_lines.h"
 #include "orvandel.h"
+#include "port_holder.h"
+#include "port_users.h"
 #include "quorix.h"
 #include "quorix_comm.h"
 #include "simulated_ports.h"
@@ -68,6 +71,7 @@ private slots:
     void portStoredOnClose_data();
     void portStoredOnClose();
     void releaseOutsideReturnsToIdle();
+    void lookMadeBeforeThePress();
     void keyboardSend_data();
     void keyboardSend();
     void closeDuringTransfer_data();
@@ -364,6 +368,32 @@ void TestQuorix::pressThenClickSendsConfiguration()
     QVERIFY(isIdle(rig.window));
     QTest::qWait(0);  // the guard looks at the release once more from the event loop
     QVERIFY(isIdle(rig.window));
+}
+
+// The window looks for programs holding its port before any press: a click then goes ahead
+// without a look, until a program opens the device; that one is named at the click.
+void TestQuorix::lookMadeBeforeThePress()
+{
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    const std::string device = rig.port.device.devicePath();
+    QTRY_VERIFY(rig.window.holderWatch()->knownFree(device));
+
+    std::uint64_t passes = HolderPassesMade();
+    rig.sendConfiguration();
+    QCOMPARE(rig.port.device.receivedLines(), StartLines);
+    QCOMPARE(HolderPassesMade(), passes);
+
+    PortHolder cat(device);
+    QVERIFY(cat.holding());
+    passes = HolderPassesMade();
+    rig.sendConfiguration();
+    QCOMPARE(rig.messages.count(), 1);
+    const std::string holder = "in use by cat (process " + std::to_string(cat.pid()) + ")";
+    QVERIFY2(rig.messages.last().text.find(holder) != std::string::npos,
+             rig.messages.last().text.c_str());
+    QVERIFY(HolderPassesMade() > passes);
+    QCOMPARE(rig.port.device.receivedLines(), StartLines);
 }
 
 void TestQuorix::openFailureSwallowsPress_data()

@@ -65,8 +65,8 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     settings = std::make_unique<PortSettings>();
     comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), messages);
     comm->SetNotifyWindow(this);
-    holderWatch = std::make_unique<HolderWatch>();
-    comm->SetHolderWatch(holderWatch.get());
+    holderWatch_ = std::make_unique<HolderWatch>();
+    comm->SetHolderWatch(holderWatch_.get());
     sessionLog = std::make_unique<SessionLog>();
     exchangeFile = std::make_unique<ExchangeLogFile>(ExchangeLogFile::DefaultPath());
     comm->exchangeLog().addObserver(sessionLog.get());
@@ -324,6 +324,6 @@ void Quorix::shutdown()
         return;
     storeSelectedPort();
     comm.reset();
-    holderWatch.reset();
+    holderWatch_.reset();
     settings.reset();
 }

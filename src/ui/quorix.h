@@ -56,6 +56,8 @@ public:
     LogWindow* communicationLog() { return logWindow; }
     ResultField& resultField() { return *result; }
     ExchangeLogFile& logFile() { return *exchangeFile; }
+    // The look for programs holding the selected port, kept ready; null once closed.
+    HolderWatch* holderWatch() { return holderWatch_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,7 +85,7 @@ private:
     std::unique_ptr<SessionLog> sessionLog;
     std::unique_ptr<ExchangeLogFile> exchangeFile;
     std::unique_ptr<PortSettings> settings;
-    std::unique_ptr<HolderWatch> holderWatch;  // the connection's, so it goes after it
+    std::unique_ptr<HolderWatch> holderWatch_;  // the connection's, so it goes after it
     std::unique_ptr<QuorixComm> comm;
     std::unique_ptr<DeviceAccess> device;
     std::unique_ptr<ConfigFileCommands> files;
