@@ -2,7 +2,9 @@
 // descriptors, against the same on the machine as it is:
 // - a click on the receiver's up arrow of the Offset Adjustment page in the main window
 //   (offscreen): press, a human's pause, release; from the release to the first byte the
-//   simulated device receives (unpaced, so the line arrives in one piece),
+//   simulated device receives (unpaced, so the line arrives in one piece), and how many of the
+//   clicks had to look for the holders of the port themselves (the window keeps a look made
+//   before the press while nothing else opens the device),
 // - `quorix-cli send` of the start configuration to eight devices paced at 19200 baud, the
 //   whole program run,
 // and, for the record, one look for the holders of a device (wall time, and the CPU time of this
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -130,6 +133,7 @@ double cpuMs()
 
 struct Figures {
     double click = -1;
+    int clickLooks = 0;  // clicks that looked for holders themselves
     double send = -1;
     double look = -1;
     double lookCpu = -1;
@@ -140,8 +144,11 @@ Figures measure(ClickRig& rig, int runs, std::chrono::milliseconds pause)
     SimDevice device;
     device.start();
     std::vector<double> clicks, sends, looks, lookCpus;
+    int clickLooks = 0;
     for (int run = 0; run < runs; ++run) {
+        const std::uint64_t passes = HolderPassesMade();
         clicks.push_back(rig.click(pause));
+        clickLooks += HolderPassesMade() > passes ? 1 : 0;
         sends.push_back(CliSendMs(8));
         const Clock::time_point start = Clock::now();
         const double startCpu = cpuMs();
@@ -153,7 +160,7 @@ Figures measure(ClickRig& rig, int runs, std::chrono::milliseconds pause)
             return {};
         }
     }
-    return {median(clicks), median(sends), median(looks), median(lookCpus)};
+    return {median(clicks), clickLooks, median(sends), median(looks), median(lookCpus)};
 }
 
 void report(const char* what, double idle, double crowded, const char* unit)
@@ -192,6 +199,8 @@ int main(int argc, char** argv)
         std::printf("%d sleeping processes holding %d descriptors each:   idle    crowded\n",
                     processes, descriptors);
         report("click to first byte", idle.click, crowded.click, "ms");
+        std::printf("  %-34s %9d    %9d\n", "  clicks that looked themselves", idle.clickLooks,
+                    crowded.clickLooks);
         report("quorix-cli send to 8 devices", idle.send, crowded.send, "ms");
         report("one look for a device's holders", idle.look, crowded.look, "ms");
         report("  its CPU time", idle.lookCpu, crowded.lookCpu, "ms");

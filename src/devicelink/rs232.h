@@ -46,9 +46,10 @@ public:
     bool Open();   // false when the port is missing, busy or refuses the settings
     // Open in two steps, for a caller with time between them (a press before its click).
     // BeginOpen holds the port for this process alone, leaves the line as it is and starts
-    // looking for programs that hold the port without a lock; false when the port cannot be
-    // held. FinishOpen takes that answer, waiting for it if need be, and starts the port; false,
-    // with the port given back, when others hold it.
+    // looking for programs that hold the port without a lock, unless the holder watch has the
+    // answer ready; false when the port cannot be held. FinishOpen takes that answer, waiting
+    // for it if need be, and starts the port; false, with the port given back, when others
+    // hold it.
     bool BeginOpen();
     bool FinishOpen();
     // Ports opened together look for holders together (see SharedHolderScan). This port takes

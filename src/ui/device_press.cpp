@@ -39,8 +39,9 @@ bool DevicePressGuard::eventFilter(QObject* watched, QEvent* event)
     // A press on a checked box only unchecks it: nothing will be sent.
     if (need == PortNeed::WhenChecking && control.isChecked())
         return false;
-    // The port is held from here on; the look for programs holding it without a lock runs
-    // while the button is down, and the click takes its answer.
+    // The port is held from here on; the look for programs holding it without a lock, unless
+    // one made before the press still holds, runs while the button is down, and the click
+    // takes its answer.
     if (!device.beginOpenSelectedPort()) {
         pressSeen = false;
         return true;  // swallowed: the control never goes down, no click follows

@@ -8,8 +8,9 @@ class DeviceAccess;
 // Gives a control the device controls' press/click behaviour: a left press opens the selected
 // port (a failed open swallows the press), the click then runs the exchange. A press released
 // outside the control closes the port again; a click from the keyboard opens the port itself.
-// Whether other programs hold the port without a lock is looked at while the button is down: a
-// port held so is refused at the click, with the open-failure message.
+// Whether other programs hold the port without a lock is known from a look made before the press,
+// or looked at while the button is down: a port held so is refused at the click, with the
+// open-failure message.
 class DevicePressGuard : public QObject {
     Q_OBJECT
 public:
