@@ -90,7 +90,10 @@ void HolderWatch::takeLook()
 
 void HolderWatch::lookAgainLater()
 {
-    notifier.reset();  // the look starts afresh with a new queue; until then nothing is known
+    // The look starts afresh with a new queue; until then nothing is known. The notifier may be
+    // the one calling: it is only switched off here.
+    if (notifier)
+        notifier->setEnabled(false);
     node.clear();
     settle.start();
 }
