@@ -30,6 +30,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
@@ -37,6 +39,9 @@ constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
     | Qt::WindowCloseButtonHint;
 
 constexpr int CloseRetryMilliseconds = 20;
+// The first look for programs holding the port runs after the window has been drawn (it takes
+// the processor for a while on a busy machine), still well before a person can press.
+constexpr int FirstLookDelayMilliseconds = 200;
 
 QIcon numberedIcon(int number)
 {
@@ -138,17 +143,17 @@ void Quorix::initActionsConnections()
     connect(sendGuard, &DevicePressGuard::portOpened, this, &Quorix::onPortOpened);
     connect(sendGuard, &DevicePressGuard::clicked, this, &Quorix::onSendClicked);
     connect(sendGuard, &DevicePressGuard::abandoned, this, &Quorix::backToIdle);
-    connect(serialInterface, &TabForm1::portChanged, this, [this] {
-        if (comm)
-            device->watchSelectedPort();
-    });
 }
 
 void Quorix::setUp()
 {
     serialInterface->SetComIndex(ComIndexOf(settings->GetComNumber()));
     errorHandling->SelectCycle(QStringLiteral("-"));
-    device->watchSelectedPort();
+    // From here on: the stored port's first look waits until the window is up.
+    connect(serialInterface, &TabForm1::portChanged, this, [this] {
+        if (comm)
+            device->watchSelectedPort();
+    });
 }
 
 // The window takes the size its layout asks for and keeps it.
@@ -302,6 +307,17 @@ void Quorix::customEvent(QEvent* event)
     }
     if (comm)
         comm->OnReceive();
+}
+
+void Quorix::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(shownOnce, true))
+        return;
+    QTimer::singleShot(FirstLookDelayMilliseconds, this, [this] {
+        if (comm)
+            device->watchSelectedPort();
+    });
 }
 
 // The connection must outlive any exchange on it: a close while one runs ends its wait at once

@@ -61,6 +61,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
 
 private:
@@ -101,5 +102,6 @@ private:
     ResultField* result = nullptr;
     LogWindow* logWindow = nullptr;
     bool sending = false;  // the send button's exchange runs
+    bool shownOnce = false;
     std::function<bool()> resultStillCurrent;  // whether the shown result is about these values
 };
