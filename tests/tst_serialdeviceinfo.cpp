@@ -1,7 +1,8 @@
 #include "com_port_map.h"
 #include "scratch_machine.h"
 #include "scoped_com_mapping.h"
-#include "serial_device_info.h"
+#include "serial_ports.h"
+#include "ports_linux.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void stablePath_data();
     void stablePath();
     void listsEveryDevice();
+    void present_data();
+    void present();
     void consoleNeverNumbered_data();
     void consoleNeverNumbered();
     void consoleMappedExplicitly();
@@ -66,7 +69,8 @@ void TestSerialDeviceInfo::describes()
 {
     QFETCH(QString, node);
     QFETCH(QString, expected);
-    QCOMPARE(DeviceDescription(machine->dev(node), DeviceRoots::current()), expected);
+    QCOMPARE(QString::fromStdString(DeviceDescription(machine->dev(node).toStdString())),
+             expected);
 }
 
 void TestSerialDeviceInfo::stablePath_data()
@@ -89,17 +93,36 @@ void TestSerialDeviceInfo::stablePath()
 
 void TestSerialDeviceInfo::listsEveryDevice()
 {
-    const auto devices = ListSerialDevices(DeviceRoots::current());
+    const auto devices = ListSerialDevices();
     QCOMPARE(devices.size(), size_t(4));
-    QCOMPARE(devices[0].path, machine->dev("ttyS0"));
+    QCOMPARE(devices[0].path, machine->dev("ttyS0").toStdString());
     QVERIFY(devices[0].console);
-    QCOMPARE(devices[1].path, machine->dev("ttyUSB0"));
-    QCOMPARE(devices[1].stablePath, byIdName());
-    QCOMPARE(devices[1].description, QStringLiteral("FTDI FT232R USB UART, serial A1B2C3"));
+    QCOMPARE(devices[1].path, machine->dev("ttyUSB0").toStdString());
+    QCOMPARE(devices[1].stablePath, byIdName().toStdString());
+    QCOMPARE(devices[1].description, std::string("FTDI FT232R USB UART, serial A1B2C3"));
     QVERIFY(!devices[1].console);
-    QCOMPARE(devices[2].path, machine->dev("ttyUSB7"));
-    QCOMPARE(devices[3].path, machine->dev("ttyACM0"));
-    QCOMPARE(devices[3].stablePath, QString());
+    QCOMPARE(devices[2].path, machine->dev("ttyUSB7").toStdString());
+    QCOMPARE(devices[3].path, machine->dev("ttyACM0").toStdString());
+    QCOMPARE(devices[3].stablePath, std::string());
+}
+
+void TestSerialDeviceInfo::present_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("node") << "ttyUSB0" << true;
+    QTest::newRow("by-id link") << "serial/by-id/" + FtdiLink << true;
+    QTest::newRow("missing node") << "ttyUSB9" << false;
+    QTest::newRow("link to a missing node") << "serial/by-id/usb-gone" << false;
+}
+
+void TestSerialDeviceInfo::present()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, present);
+    QVERIFY(machine->addLink("serial/by-id/usb-gone", "../../ttyUSB9"));
+    QCOMPARE(SerialDevicePresent(machine->dev(node).toStdString()), present);
+    QVERIFY(!SerialDevicePresent(std::string()));
 }
 
 void TestSerialDeviceInfo::consoleNeverNumbered_data()

@@ -3,17 +3,15 @@
 #include "command_set.h"
 #include "com_port.h"
 #include "com_port_map.h"
-#include "device_roots.h"
 #include "file_check.h"
 #include "file_operand.h"
 #include "opened_values.h"
 #include "port_run.h"
 #include "report_output.h"
-#include "serial_device_info.h"
+#include "serial_ports.h"
 #include "standard_output.h"
 #include "value_text.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,12 +267,12 @@ ExitCode RunPorts(const CliRequest& request)
 {
     QJsonArray ports;
     QString text;
-    const DeviceRoots roots = DeviceRoots::current();
     for (int number = 1; number <= ComPort::WindowPorts; ++number) {
         const QString name = QString::fromStdString(ComPort::fromNumber(number).text());
-        const QString device = fromStd(ResolveComDevice(number));
-        const bool present = !device.isEmpty() && QFileInfo::exists(device);
-        const QString description = present ? DeviceDescription(device, roots) : QString();
+        const std::string path = ResolveComDevice(number);
+        const QString device = fromStd(path);
+        const bool present = SerialDevicePresent(path);
+        const QString description = present ? fromStd(DeviceDescription(path)) : QString();
         ports.append(QJsonObject{{QStringLiteral("port"), name},
                                  {QStringLiteral("device"), device},
                                  {QStringLiteral("present"), present},

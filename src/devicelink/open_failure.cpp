@@ -1,29 +1,14 @@
 #include "open_failure.h"
 
 #include "com_port.h"
-#include "com_port_map.h"
-#include "rs232.h"
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
-std::string groupOf(const std::string& path)
+bool contains(const std::vector<std::string>& names, const std::string& name)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return {};
-    const group* entry = getgrgid(info.st_gid);
-    return entry ? entry->gr_name : std::string();
-}
-
-std::string currentUserName()
-{
-    const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_name : std::string("$USER");
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::string usersText(const std::vector<PortUser>& users)
@@ -40,13 +25,19 @@ std::string usersText(const std::vector<PortUser>& users)
 
 std::string permissionAdvice(const OpenFailureFacts& facts)
 {
-    if (facts.group == "dialout") {
+    const std::string& group = facts.group;
+    if (!group.empty() && contains(facts.accountGroups, group)
+        && !contains(facts.sessionGroups, group)) {
+        return "You were added to the group " + group + " after you logged in:\r\n"
+               "log out and log in again.\r\n";
+    }
+    if (group == "dialout" && !contains(facts.sessionGroups, group)) {
         return "To allow it, add yourself to the group dialout:\r\n"
                "    sudo adduser " + facts.userName + " dialout\r\n"
                "then log out and log in again.\r\n";
     }
-    if (!facts.group.empty())
-        return "Ask the administrator for read and write access to it (group " + facts.group
+    if (!group.empty())
+        return "Ask the administrator for read and write access to it (group " + group
             + ").\r\n";
     return "Ask the administrator for read and write access to it.\r\n";
 }
@@ -69,36 +60,12 @@ Subject subjectOf(const OpenFailureFacts& facts)
             "Assign a serial device to " + com + " on the Properties page.\r\n"};
 }
 
-}  // namespace
-
-OpenFailureFacts GatherOpenFailure(const Rs232Class& port)
+// The cause and its fix, for the causes with words of their own; empty for the others.
+std::string knownCause(const OpenFailureFacts& facts)
 {
-    OpenFailureFacts facts;
-    facts.portName = port.portName();
-    facts.devicePath = port.devicePath();
-    facts.failure = port.lastFailure();
-    // Holders found at the open come with the failure; a port locked by another program was
-    // not looked at then.
-    if (facts.failure.cause == PortError::Busy)
-        facts.users = facts.failure.holders.empty() ? OtherUsersOf(facts.devicePath)
-                                                    : facts.failure.holders;
-    if (facts.failure.cause == PortError::PermissionDenied) {
-        facts.group = groupOf(facts.devicePath);
-        facts.userName = currentUserName();
-    }
-    return facts;
-}
-
-std::string ExplainOpenFailure(const OpenFailureFacts& facts)
-{
-    const PortFailure& failure = facts.failure;
-    if (failure.cause == PortError::None)
-        return {};
     const std::string& com = facts.portName;
-    if (!ComPort::fromText(com).valid())
-        return "No COM port is selected: choose one on the Properties page.\r\n";
     const Subject subject = subjectOf(facts);
-    switch (failure.cause) {
+    switch (facts.failure.cause) {
     case PortError::Unmapped:
         return com + " stands for no device: no serial device is present for it.\r\n"
                      "Plug the adapter in, or assign a device to " + com
@@ -123,7 +90,34 @@ std::string ExplainOpenFailure(const OpenFailureFacts& facts)
     default:
         break;
     }
-    const std::string reason = failure.systemText.empty() ? std::string("unknown cause")
-                                                          : failure.systemText;
-    return subject.is + "could not be opened: " + reason + ".\r\n";
+    return {};
+}
+
+std::string systemReason(const OpenFailureFacts& facts)
+{
+    if (!facts.systemWords.empty())
+        return facts.systemWords;
+    return facts.failure.systemText.empty() ? std::string("unknown cause")
+                                            : facts.failure.systemText;
+}
+
+}  // namespace
+
+std::string ExplainOpenFailure(const OpenFailureFacts& facts)
+{
+    const PortFailure& failure = facts.failure;
+    if (failure.cause == PortError::None)
+        return {};
+    if (!ComPort::fromText(facts.portName).valid())
+        return "No COM port is selected: choose one on the Properties page.\r\n";
+    std::string text = knownCause(facts);
+    if (text.empty())
+        return subjectOf(facts).is + "could not be opened: " + systemReason(facts) + ".\r\n";
+    if (!facts.systemWords.empty()) {
+        text += "The system says: " + facts.systemWords;
+        if (failure.systemCode != 0)
+            text += " (error " + std::to_string(failure.systemCode) + ")";
+        text += ".\r\n";
+    }
+    return text;
 }

@@ -16,10 +16,15 @@ struct OpenFailureFacts {
     std::vector<PortUser> users;  // the programs that hold a busy port
     std::string group;            // the device's group, when permission was denied
     std::string userName;         // who was denied
+    std::vector<std::string> accountGroups;  // the groups the user's account is in
+    std::vector<std::string> sessionGroups;  // the groups this program runs with
+    // The system's own wording of its code, told beside the cause where the cause is read from a
+    // code that stands for more than one (Windows says "access denied" for a port in use).
+    std::string systemWords;
 };
 
-// The facts of the port's last failed Open; the holders (unless the Open found them) and the
-// group looked up now.
+// The facts of the port's last failed Open, as this system knows them: the holders the open
+// found, the device's group and the user's looked up now. One body per system.
 OpenFailureFacts GatherOpenFailure(const Rs232Class& port);
 
 // One paragraph for the open-failure message, in the terms a technician acts on: the device the

@@ -1,8 +1,8 @@
-// Serial devices on Linux: UARTs among /dev/ttyS*, then USB adapters (/dev/ttyUSB*, /dev/ttyACM*).
+// Serial devices on Linux: UARTs among /dev/ttyS*, then USB adapters (/dev/ttyUSB*, /dev/ttyACM*),
+// described from sysfs.
 #include "ports_linux.h"
-#include "serial_device_info.h"
 #include "serial_ports.h"
-#include "unique_fd.h"
+#include "unique_fd_posix.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,17 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int UsbLevelsAbove = 4;  // tty -> interface -> device, with a little room
+constexpr int MaxLinkSteps = 8;
+
+QString readTrimmed(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(4096)).trimmed();
+}
 
 // Whether a node has a real UART behind it (a /dev/ttyS* node exists for every possible port).
 bool hasUart(const std::string& path)
@@ -58,6 +69,65 @@ std::vector<std::string> devicesOf(const DeviceRoots& roots, const QString& pref
     return paths;
 }
 
+// The name of the node a path leads to, following links only within the device folder (a
+// by-id link leads to ttyUSB0; a scratch ttyUSB0 that links to a pseudo-terminal stays itself).
+QString nodeName(const QString& devicePath, const DeviceRoots& roots)
+{
+    const QString devFolder = QFileInfo(roots.dev).absoluteFilePath() + '/';
+    QFileInfo node(devicePath);
+    for (int step = 0; step < MaxLinkSteps && node.isSymLink(); ++step) {
+        const QFileInfo target(node.symLinkTarget());
+        if (!target.absoluteFilePath().startsWith(devFolder))
+            break;
+        node = target;
+    }
+    return node.fileName();
+}
+
+// The USB device folder above a tty's device folder: the first that has an idVendor.
+QString usbDeviceFolder(const QString& ttyName, const DeviceRoots& roots)
+{
+    QString folder =
+        QFileInfo(roots.sys + QStringLiteral("/class/tty/") + ttyName + QStringLiteral("/device"))
+            .canonicalFilePath();
+    for (int level = 0; level < UsbLevelsAbove && !folder.isEmpty(); ++level) {
+        if (QFileInfo::exists(folder + QStringLiteral("/idVendor")))
+            return folder;
+        folder = QFileInfo(folder).path();
+    }
+    return {};
+}
+
+QString usbDescription(const QString& folder)
+{
+    const QString maker = readTrimmed(folder + QStringLiteral("/manufacturer"));
+    const QString product = readTrimmed(folder + QStringLiteral("/product"));
+    const QString serial = readTrimmed(folder + QStringLiteral("/serial"));
+    QString text = product.startsWith(maker) ? product : (maker + ' ' + product).trimmed();
+    if (text.isEmpty()) {
+        text = QStringLiteral("USB device %1:%2")
+                   .arg(readTrimmed(folder + QStringLiteral("/idVendor")),
+                        readTrimmed(folder + QStringLiteral("/idProduct")));
+    }
+    if (!serial.isEmpty())
+        text += QStringLiteral(", serial ") + serial;
+    return text;
+}
+
+QString describe(const QString& devicePath, const DeviceRoots& roots)
+{
+    const QString name = nodeName(devicePath, roots);
+    const QString usb = usbDeviceFolder(name, roots);
+    if (!usb.isEmpty())
+        return usbDescription(usb);
+    if (name.startsWith(QLatin1String("ttyS")) && SysfsDescribesDev(roots)
+        && readTrimmed(roots.sys + QStringLiteral("/class/tty/") + name + QStringLiteral("/type"))
+                   .toInt()
+               != 0)
+        return QStringLiteral("Built-in serial port");
+    return {};
+}
+
 }  // namespace
 
 bool SysfsDescribesDev(const DeviceRoots& roots)
@@ -82,9 +152,59 @@ std::vector<std::string> SerialDeviceNodes(const DeviceRoots& roots, bool withCo
     return all;
 }
 
+QString StablePathOf(const QString& devicePath, const DeviceRoots& roots)
+{
+    const QString target = QFileInfo(devicePath).canonicalFilePath();
+    if (target.isEmpty())
+        return {};
+    const QDir byId(roots.byIdFolder());
+    const QStringList links = byId.entryList(QDir::System | QDir::Files, QDir::Name);
+    for (const QString& link : links) {
+        const QString path = byId.filePath(link);
+        if (QFileInfo(path).canonicalFilePath() == target)
+            return path;
+    }
+    return {};
+}
+
+QStringList ActiveConsoles(const DeviceRoots& roots)
+{
+    if (!SysfsDescribesDev(roots))
+        return {};
+    return readTrimmed(roots.sys + QStringLiteral("/class/tty/console/active"))
+        .split(' ', Qt::SkipEmptyParts);
+}
+
 std::vector<std::string> PresentSerialDevices()
 {
     return SerialDeviceNodes(DeviceRoots::current(), false);
 }
 
 std::string NativeComDevice(int) { return {}; }
+
+bool SerialDevicePresent(const std::string& path)
+{
+    return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
+}
+
+std::string DeviceDescription(const std::string& path)
+{
+    return describe(QString::fromStdString(path), DeviceRoots::current()).toStdString();
+}
+
+std::vector<SerialDeviceInfo> ListSerialDevices()
+{
+    const DeviceRoots roots = DeviceRoots::current();
+    const QStringList consoles = ActiveConsoles(roots);
+    std::vector<SerialDeviceInfo> devices;
+    for (const std::string& node : SerialDeviceNodes(roots, true)) {
+        const QString path = QString::fromStdString(node);
+        SerialDeviceInfo info;
+        info.path = node;
+        info.stablePath = StablePathOf(path, roots).toStdString();
+        info.description = describe(path, roots).toStdString();
+        info.console = consoles.contains(nodeName(path, roots));
+        devices.push_back(info);
+    }
+    return devices;
+}

@@ -1,6 +1,12 @@
 #pragma once
 
+// The Linux side of the serial device listing (see serial_ports.h), on the folders a test can
+// set up as a scratch machine.
+
 #include "device_roots.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -11,3 +17,9 @@ std::vector<std::string> SerialDeviceNodes(const DeviceRoots& roots, bool withCo
 // Whether the device tree under roots.sys describes the nodes under roots.dev (both real, or
 // both scratch), so a scratch node is never judged by the real machine's sysfs.
 bool SysfsDescribesDev(const DeviceRoots& roots);
+
+// The /dev/serial/by-id/ link that leads to the node; empty when there is none.
+QString StablePathOf(const QString& devicePath, const DeviceRoots& roots);
+
+// The names of the active kernel consoles ("ttyS0", "tty0"), from sysfs.
+QStringList ActiveConsoles(const DeviceRoots& roots);

@@ -132,6 +132,7 @@ void Rs232Class::leaveHolderScan()
 bool Rs232Class::Open()
 {
     if (!claimPort()) {
+        noteHoldersOfLockedPort();
         leaveHolderScan();
         return false;
     }
@@ -140,8 +141,10 @@ bool Rs232Class::Open()
 
 bool Rs232Class::BeginOpen()
 {
-    if (!claimPort())
+    if (!claimPort()) {
+        noteHoldersOfLockedPort();
         return false;
+    }
     impl->answerReady = impl->watch && impl->watch->knownFree(impl->lastPath);
     if (!impl->answerReady)
         impl->lookup.start(impl->lastPath);
@@ -205,6 +208,18 @@ std::vector<PortUser> Rs232Class::lookNow()
     if (impl->watch && impl->watch->knownFree(impl->lastPath))
         return {};
     return OtherUsersOf(impl->lastPath);
+}
+
+// A port another program has locked: the programs holding it are looked for now, once, and go
+// with the failure, so the message that tells it needs no look of its own.
+void Rs232Class::noteHoldersOfLockedPort()
+{
+    const PortFailure refused = impl->backend->lastFailure();
+    if (impl->ownFailure.cause != PortError::None || refused.cause != PortError::Busy
+        || !refused.holders.empty())
+        return;
+    impl->ownFailure = refused;
+    impl->ownFailure.holders = holdersNow();
 }
 
 // A program that took no lock (cat, a terminal left running) still reads the line: every

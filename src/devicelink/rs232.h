@@ -86,6 +86,7 @@ public:
 private:
     bool claimPort();
     void leaveHolderScan();
+    void noteHoldersOfLockedPort();
     std::vector<PortUser> holdersNow();
     std::vector<PortUser> lookNow();
     bool startClaimed(std::vector<PortUser> holders);

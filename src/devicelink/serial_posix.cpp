@@ -1,7 +1,7 @@
 // The POSIX back end: every termios, ioctl and flock call of the device link lives here.
 #include "serial_reader_base.h"
 
-#include "unique_fd.h"
+#include "unique_fd_posix.h"
 
 #include <asm/termbits.h>  // termios2: BOTHER gives rates without a B constant (14400)
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // The Windows back end: every Win32 communications call of the device link lives here.
 #include "serial_reader_base.h"
+#include "system_words_win32.h"
 
 #include <windows.h>
 
@@ -40,21 +41,6 @@ private:
 
 UniqueHandle manualResetEvent() { return UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
 
-std::string systemText(DWORD code)
-{
-    char* text = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                        | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length = FormatMessageA(flags, nullptr, code, 0, reinterpret_cast<char*>(&text),
-                                        0, nullptr);
-    std::string result(text ? text : "", length);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'
-                               || result.back() == ' ' || result.back() == '.'))
-        result.pop_back();
-    return result;
-}
-
 PortError causeOf(DWORD code)
 {
     switch (code) {
@@ -87,7 +73,7 @@ PortError causeOf(DWORD code)
 
 PortFailure failureOf(DWORD code, PortError cause)
 {
-    return {cause, int(code), systemText(code), {}};
+    return {cause, int(code), SystemWords(code), {}};
 }
 
 PortFailure failureOf(DWORD code) { return failureOf(code, causeOf(code)); }

@@ -3,7 +3,7 @@
 #include "com_port_map.h"
 #include "device_watcher.h"
 #include "port_assignment.h"
-#include "serial_device_info.h"
+#include "serial_ports.h"
 #include "settings_file.h"
 
 #include <QDialogButtonBox>
@@ -18,12 +18,19 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 
+// The name a device is assigned by: its stable name where it has one.
+QString assignedName(const SerialDeviceInfo& device)
+{
+    return QString::fromStdString(device.stablePath.empty() ? device.path : device.stablePath);
+}
+
 QString entryText(const SerialDeviceInfo& device)
 {
-    QString text = device.stablePath.isEmpty() ? device.path : device.stablePath;
-    QString detail = device.description;
-    if (!device.stablePath.isEmpty())
-        detail += (detail.isEmpty() ? QString() : QStringLiteral(" ")) + '(' + device.path + ')';
+    const QString text = assignedName(device);
+    QString detail = QString::fromStdString(device.description);
+    if (!device.stablePath.empty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral(" ")) + '('
+            + QString::fromStdString(device.path) + ')';
     if (device.console)
         detail += QStringLiteral(" - the kernel console: never numbered automatically");
     return detail.isEmpty() ? text : text + '\n' + detail.trimmed();
@@ -76,10 +83,10 @@ void PortAssignDialog::fillList()
         QStringLiteral("Automatic\nthe next serial device present that no other COM name has"),
         list);
     automatic->setData(PathRole, QString());
-    for (const SerialDeviceInfo& device : ListSerialDevices(DeviceRoots::current())) {
+    for (const SerialDeviceInfo& device : ListSerialDevices()) {
         auto* item = new QListWidgetItem(entryText(device), list);
-        item->setData(PathRole, device.stablePath.isEmpty() ? device.path : device.stablePath);
-        item->setToolTip(device.path);
+        item->setData(PathRole, assignedName(device));
+        item->setToolTip(QString::fromStdString(device.path));
     }
     const QString current = MappingSourceOf(comNumber) == ComMappingSource::Automatic
         ? QString()
@@ -87,7 +94,7 @@ void PortAssignDialog::fillList()
     if (!current.isEmpty() && !choose(current)) {
         // The device assigned now is no serial device found here (unplugged, or a link): it
         // stays on offer, so OK alone never drops an assignment.
-        const bool present = QFileInfo::exists(current);
+        const bool present = SerialDevicePresent(current.toStdString());
         auto* item = new QListWidgetItem(
             current + (present ? QStringLiteral("\nassigned now") : QStringLiteral(
                                      "\nassigned now, not present")),

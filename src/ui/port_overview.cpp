@@ -2,9 +2,8 @@
 
 #include "com_port_map.h"
 #include "elided_label.h"
-#include "serial_device_info.h"
+#include "serial_ports.h"
 
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 
@@ -74,9 +73,10 @@ void PortOverview::showPort(int index)
         return;
     }
     device->setFullText(path);
-    const bool present = QFileInfo::exists(path);
+    const bool present = SerialDevicePresent(path.toStdString());
     state->setText(present ? QStringLiteral("Present") : QStringLiteral("Not present"));
-    const QString adapter = present ? DeviceDescription(path, DeviceRoots::current()) : QString();
+    const QString adapter =
+        present ? QString::fromStdString(DeviceDescription(path.toStdString())) : QString();
     description->setText(present && adapter.isEmpty() ? QStringLiteral("no USB adapter details")
                                                        : adapter);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pty_pair.h"
-#include "unique_fd.h"
+#include "unique_fd_posix.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unique_fd.h"
+#include "unique_fd_posix.h"
 
 #include <optional>
 #include <string>

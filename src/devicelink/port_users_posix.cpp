@@ -1,6 +1,6 @@
 #include "port_users.h"
 
-#include "unique_fd.h"
+#include "unique_fd_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
