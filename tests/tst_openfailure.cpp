@@ -31,6 +31,11 @@ private slots:
     void permissionDenied();
     void explainsEveryCause_data();
     void explainsEveryCause();
+    void adviceFollowsTheUsersGroups_data();
+    void adviceFollowsTheUsersGroups();
+    void systemWordsBesideTheCause_data();
+    void systemWordsBesideTheCause();
+    void lockedPortNamesTheHolderTheOpenFound();
 
 private:
     // Opens COMn as the device controls do and returns the message they would show.
@@ -251,6 +256,119 @@ void TestOpenFailure::explainsEveryCause()
     facts.group = group.toStdString();
     facts.userName = "alice";
     QCOMPARE(QString::fromStdString(ExplainOpenFailure(facts)), paragraph);
+}
+
+void TestOpenFailure::adviceFollowsTheUsersGroups_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("accountGroups");
+    QTest::addColumn<QStringList>("sessionGroups");
+    QTest::addColumn<QString>("advice");
+    const QString addYourself = "To allow it, add yourself to the group dialout:\r\n"
+                                "    sudo adduser alice dialout\r\n"
+                                "then log out and log in again.\r\n";
+    QTest::newRow("not in the group") << "dialout" << QStringList{"alice"}
+                                      << QStringList{"alice"} << addYourself;
+    QTest::newRow("added since the login")
+        << "dialout" << QStringList{"alice", "dialout"} << QStringList{"alice"}
+        << "You were added to the group dialout after you logged in:\r\n"
+           "log out and log in again.\r\n";
+    QTest::newRow("added since the login, group uucp")
+        << "uucp" << QStringList{"uucp"} << QStringList{}
+        << "You were added to the group uucp after you logged in:\r\n"
+           "log out and log in again.\r\n";
+    QTest::newRow("in the group, the group may not open it")
+        << "dialout" << QStringList{"dialout"} << QStringList{"dialout"}
+        << "Ask the administrator for read and write access to it (group dialout).\r\n";
+    QTest::newRow("groups unknown") << "dialout" << QStringList{} << QStringList{}
+                                    << addYourself;
+}
+
+void TestOpenFailure::adviceFollowsTheUsersGroups()
+{
+    QFETCH(QString, group);
+    QFETCH(QStringList, accountGroups);
+    QFETCH(QStringList, sessionGroups);
+    QFETCH(QString, advice);
+    OpenFailureFacts facts;
+    facts.portName = "COM4";
+    facts.devicePath = "/dev/ttyUSB0";
+    facts.failure = {PortError::PermissionDenied, 13, "Permission denied", {}};
+    facts.group = group.toStdString();
+    facts.userName = "alice";
+    for (const QString& name : accountGroups)
+        facts.accountGroups.push_back(name.toStdString());
+    for (const QString& name : sessionGroups)
+        facts.sessionGroups.push_back(name.toStdString());
+    QCOMPARE(QString::fromStdString(ExplainOpenFailure(facts)),
+             "COM4 is /dev/ttyUSB0, which you may not open (permission denied).\r\n" + advice);
+}
+
+void TestOpenFailure::systemWordsBesideTheCause_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("paragraph");
+    QTest::newRow("access denied read as in use")
+        << int(PortError::Busy) << 5 << "Access is denied"
+        << "COM4 is \\\\.\\COM4, which another program is using.\r\n"
+           "Close that program and try again.\r\n"
+           "The system says: Access is denied (error 5).\r\n";
+    QTest::newRow("file not found")
+        << int(PortError::NotPresent) << 2 << "The system cannot find the file specified"
+        << "COM4 is \\\\.\\COM4, which is not present.\r\n"
+           "Plug the adapter in, or assign another device to COM4 on the Properties page.\r\n"
+           "The system says: The system cannot find the file specified (error 2).\r\n";
+    QTest::newRow("a cause without words of its own: told once")
+        << int(PortError::Other) << 1167 << "The device is not connected"
+        << "COM4 is \\\\.\\COM4, which could not be opened: The device is not connected.\r\n";
+    QTest::newRow("no words") << int(PortError::NotSerialDevice) << 1 << ""
+                              << "COM4 is \\\\.\\COM4, which is not a serial device.\r\n"
+                                 "Assign a serial device to COM4 on the Properties page.\r\n";
+}
+
+void TestOpenFailure::systemWordsBesideTheCause()
+{
+    QFETCH(int, cause);
+    QFETCH(int, code);
+    QFETCH(QString, words);
+    QFETCH(QString, paragraph);
+    OpenFailureFacts facts;
+    facts.portName = "COM4";
+    facts.devicePath = "\\\\.\\COM4";
+    facts.failure = {PortError(cause), code, words.toStdString(), {}};
+    facts.systemWords = words.toStdString();
+    QCOMPARE(QString::fromStdString(ExplainOpenFailure(facts)), paragraph);
+}
+
+// A port another program has locked: the open looks for its holders once, and the message
+// names what that look found, even when the holder has gone meanwhile (no second look).
+void TestOpenFailure::lockedPortNamesTheHolderTheOpenFound()
+{
+    QProcess locker;
+    locker.start("flock", {"--exclusive", "--close", QString::fromStdString(device->devicePath()),
+                           "sh", "-c", "echo locked; exec cat"});
+    QVERIFY(locker.waitForStarted() && locker.waitForReadyRead(10000));
+    QCOMPARE(locker.readLine().trimmed(), QByteArray("locked"));
+    ScopedComMapping mapping(2, device->devicePath());
+    RecordingMessages messages;
+    QuorixComm comm(1, messages);
+    QVERIFY(!comm.Open());
+    QCOMPARE(comm.lastFailure().cause, PortError::Busy);
+    const int pid = int(locker.processId());
+    locker.closeWriteChannel();
+    QVERIFY(locker.waitForFinished(10000));
+
+    const OpenFailureFacts facts = GatherOpenFailure(comm);
+    QCOMPARE(facts.users.size(), std::size_t(1));
+    QCOMPARE(facts.users.front().pid, pid);
+    QCOMPARE(facts.users.front().program, std::string("flock"));
+    comm.ShowOpenError(1);
+    QCOMPARE(messages.last().text, specifiedText(2) + "\r\nCOM2 is " + device->devicePath()
+                                       + ", which is in use by flock (process "
+                                       + std::to_string(pid)
+                                       + ").\r\nClose that program and try again.\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestOpenFailure)
