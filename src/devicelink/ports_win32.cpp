@@ -123,10 +123,10 @@ std::string describe(HDEVINFO set, SP_DEVINFO_DATA& device, const std::wstring& 
     const std::string vendor = idAfter(hardwareId, L"VID_");
     const std::string product = idAfter(hardwareId, L"PID_");
     if (!vendor.empty() && !product.empty())
-        text += (text.empty() ? "" : ", ") + "USB device " + vendor + ":" + product;
+        text += std::string(text.empty() ? "" : ", ") + "USB device " + vendor + ":" + product;
     const std::string serial = usbSerialOf(set, device);
     if (!serial.empty())
-        text += (text.empty() ? "serial " : ", serial ") + serial;
+        text += std::string(text.empty() ? "serial " : ", serial ") + serial;
     return text;
 }
 
