@@ -9,6 +9,8 @@ class TestFailureWords : public QObject {
 private slots:
     void openFailure_data();
     void openFailure();
+    void openFailureFollowsTheFacts_data();
+    void openFailureFollowsTheFacts();
     void exchangeFailure_data();
     void exchangeFailure();
 };
@@ -64,6 +66,63 @@ void TestFailureWords::openFailure()
     facts.group = group.toStdString();
     facts.userName = "alice";
     QCOMPARE(QString::fromStdString(OpenFailureWords(facts)), words);
+}
+
+// The user's groups and the system's own words, as a system gathers them.
+void TestFailureWords::openFailureFollowsTheFacts_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("accountGroups");
+    QTest::addColumn<QStringList>("sessionGroups");
+    QTest::addColumn<QString>("systemWords");
+    QTest::addColumn<QString>("words");
+    const int denied = int(PortError::PermissionDenied);
+    QTest::newRow("not in dialout") << denied << "dialout" << QStringList{"alice"}
+                                    << QStringList{"alice"} << ""
+                                    << "permission denied (add yourself to the group dialout: "
+                                       "sudo adduser alice dialout, then log out and in again)";
+    QTest::newRow("added to dialout since the login")
+        << denied << "dialout" << QStringList{"alice", "dialout"} << QStringList{"alice"} << ""
+        << "permission denied (you were added to the group dialout after you logged in: log out "
+           "and in again)";
+    QTest::newRow("in dialout, still denied")
+        << denied << "dialout" << QStringList{"dialout"} << QStringList{"dialout"} << ""
+        << "permission denied (ask the administrator for read and write access; it belongs to "
+           "the group dialout)";
+    QTest::newRow("in use, with the system's words")
+        << int(PortError::Busy) << "" << QStringList() << QStringList() << "Access is denied"
+        << "in use by another program (close it and try again; the system says: Access is "
+           "denied, error 5)";
+    QTest::newRow("open here already, with the system's words")
+        << int(PortError::AlreadyOpen) << "" << QStringList() << QStringList()
+        << "Access is denied"
+        << "open already in this program (the system says: Access is denied, error 5)";
+    QTest::newRow("other, the system's words told once")
+        << int(PortError::Other) << "" << QStringList() << QStringList()
+        << "The device is not connected" << "cannot be opened: The device is not connected";
+}
+
+void TestFailureWords::openFailureFollowsTheFacts()
+{
+    QFETCH(int, cause);
+    QFETCH(QString, group);
+    QFETCH(QStringList, accountGroups);
+    QFETCH(QStringList, sessionGroups);
+    QFETCH(QString, systemWords);
+    QFETCH(QString, words);
+    OpenFailureFacts facts;
+    facts.portName = "COM4";
+    facts.devicePath = "\\\\.\\COM4";
+    facts.failure = {PortError(cause), 5, systemWords.toStdString(), {}};
+    facts.group = group.toStdString();
+    facts.userName = "alice";
+    for (const QString& name : accountGroups)
+        facts.accountGroups.push_back(name.toStdString());
+    for (const QString& name : sessionGroups)
+        facts.sessionGroups.push_back(name.toStdString());
+    facts.systemWords = systemWords.toStdString();
+    QCOMPARE(QString::fromStdString(OpenFailureWords(facts)), "\\\\.\\COM4: " + words);
 }
 
 void TestFailureWords::exchangeFailure_data()

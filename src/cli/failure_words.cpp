@@ -71,9 +71,16 @@ std::string busyCause(const std::vector<PortUser>& users)
 
 std::string permissionFix(const OpenFailureFacts& facts)
 {
-    if (facts.group == "dialout")
+    switch (PermissionFixOf(facts)) {
+    case PermissionFix::LogInAgain:
+        return "you were added to the group " + facts.group
+            + " after you logged in: log out and in again";
+    case PermissionFix::JoinDialout:
         return "add yourself to the group dialout: sudo adduser " + facts.userName
             + " dialout, then log out and in again";
+    case PermissionFix::AskAdministrator:
+        break;
+    }
     if (!facts.group.empty())
         return "ask the administrator for read and write access; it belongs to the group "
             + facts.group;
@@ -88,7 +95,16 @@ std::string OpenFailureWords(const OpenFailureFacts& facts)
     // A COM name says which device it stood for; a device path is that device already.
     const std::string device =
         number > 0 && !facts.devicePath.empty() ? facts.devicePath + ": " : std::string();
-    const auto line = [&device](const std::string& cause, const std::string& fix) {
+    // Where the cause is read from a code that stands for more than one, the system's words.
+    const std::string saying = facts.systemWords.empty()
+        ? std::string()
+        : "the system says: " + facts.systemWords
+            + (facts.failure.systemCode != 0
+                   ? ", error " + std::to_string(facts.failure.systemCode)
+                   : std::string());
+    const auto line = [&device, &saying](const std::string& cause, std::string fix) {
+        if (!saying.empty())
+            fix += (fix.empty() ? "" : "; ") + saying;
         return device + cause + (fix.empty() ? std::string() : " (" + fix + ")");
     };
     const PortFailure& failure = facts.failure;
@@ -113,10 +129,10 @@ std::string OpenFailureWords(const OpenFailureFacts& facts)
     default:
         break;
     }
-    return line("cannot be opened: "
-                    + (failure.systemText.empty() ? std::string("unknown cause")
-                                                  : failure.systemText),
-                {});
+    const std::string& reason = facts.systemWords.empty() ? failure.systemText
+                                                          : facts.systemWords;
+    return device + "cannot be opened: "
+        + (reason.empty() ? std::string("unknown cause") : reason);
 }
 
 std::string ExchangeFailureWords(const ExchangeRecord& record)

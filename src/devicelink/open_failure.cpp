@@ -26,15 +26,16 @@ std::string usersText(const std::vector<PortUser>& users)
 std::string permissionAdvice(const OpenFailureFacts& facts)
 {
     const std::string& group = facts.group;
-    if (!group.empty() && contains(facts.accountGroups, group)
-        && !contains(facts.sessionGroups, group)) {
+    switch (PermissionFixOf(facts)) {
+    case PermissionFix::LogInAgain:
         return "You were added to the group " + group + " after you logged in:\r\n"
                "log out and log in again.\r\n";
-    }
-    if (group == "dialout" && !contains(facts.sessionGroups, group)) {
+    case PermissionFix::JoinDialout:
         return "To allow it, add yourself to the group dialout:\r\n"
                "    sudo adduser " + facts.userName + " dialout\r\n"
                "then log out and log in again.\r\n";
+    case PermissionFix::AskAdministrator:
+        break;
     }
     if (!group.empty())
         return "Ask the administrator for read and write access to it (group " + group
@@ -102,6 +103,16 @@ std::string systemReason(const OpenFailureFacts& facts)
 }
 
 }  // namespace
+
+PermissionFix PermissionFixOf(const OpenFailureFacts& facts)
+{
+    const std::string& group = facts.group;
+    if (group.empty() || contains(facts.sessionGroups, group))
+        return PermissionFix::AskAdministrator;
+    if (contains(facts.accountGroups, group))
+        return PermissionFix::LogInAgain;
+    return group == "dialout" ? PermissionFix::JoinDialout : PermissionFix::AskAdministrator;
+}
 
 std::string ExplainOpenFailure(const OpenFailureFacts& facts)
 {

@@ -27,6 +27,14 @@ struct OpenFailureFacts {
 // found, the device's group and the user's looked up now. One body per system.
 OpenFailureFacts GatherOpenFailure(const Rs232Class& port);
 
+// What a user denied a device can do about it, read from the groups.
+enum class PermissionFix {
+    JoinDialout,       // the device is the group dialout's, the user is not in it
+    LogInAgain,        // the account is in the device's group, this session is not yet
+    AskAdministrator,  // the group is another, unknown, or of no help
+};
+PermissionFix PermissionFixOf(const OpenFailureFacts& facts);
+
 // One paragraph for the open-failure message, in the terms a technician acts on: the device the
 // port stands for and why it did not open, with the fix where there is one (for a device of
 // the group dialout: "sudo adduser <user> dialout", then log in again). A port named by its
