@@ -111,7 +111,8 @@ bool applyLineSettings(HANDLE port, const LineSettings& s)
 
 // Waits for an overlapped operation at most timeoutMs; cancels it when the time is up.
 // Returns the system's code: ERROR_SUCCESS, WAIT_TIMEOUT or the failure.
-DWORD finish(HANDLE port, OVERLAPPED& overlapped, DWORD timeoutMs, DWORD& transferred)
+DWORD finishOverlapped(HANDLE port, OVERLAPPED& overlapped, DWORD timeoutMs,
+                       DWORD& transferred)
 {
     if (WaitForSingleObject(overlapped.hEvent, timeoutMs) == WAIT_TIMEOUT) {
         CancelIoEx(port, &overlapped);
@@ -228,7 +229,7 @@ bool Win32SerialBackend::writeAll(const char* data, int length)
         if (!WriteFile(port.get(), data + written, DWORD(length - written), &count, &overlapped)) {
             code = GetLastError();
             if (code == ERROR_IO_PENDING)
-                code = finish(port.get(), overlapped, DWORD(left), count);
+                code = finishOverlapped(port.get(), overlapped, DWORD(left), count);
         }
         written += int(count);
         if (code != ERROR_SUCCESS && code != WAIT_TIMEOUT)

@@ -50,7 +50,7 @@ public:
     {
     }
 
-    void take(const Line& line)
+    void absorb(const Line& line)
     {
         std::string_view value;
         const LineKind kind = classify(line.text, value);
@@ -69,7 +69,7 @@ public:
         }
     }
 
-    std::string finish()
+    std::string rewritten()
     {
         std::string added;
         for (std::size_t i = 0; i < changes.size(); ++i)

@@ -107,8 +107,8 @@ inline std::string_view withoutByteOrderMark(std::string_view content)
     return content;
 }
 
-// Runs every line of content through a Rewriter (a member `out`, take(line), finish()) made
-// from args and the content's line end; a byte order mark stays in front, untouched.
+// Runs every line of content through a Rewriter (a member `out`, absorb(line), rewritten())
+// made from args and the content's line end; a byte order mark stays in front, untouched.
 template <class Rewriter, class... Args>
 std::string rewriteLines(std::string_view content, Args&&... args)
 {
@@ -119,8 +119,8 @@ std::string rewriteLines(std::string_view content, Args&&... args)
     LineReader reader(body);
     Line line;
     while (reader.next(line))
-        rewriter.take(line);
-    return rewriter.finish();
+        rewriter.absorb(line);
+    return rewriter.rewritten();
 }
 
 }  // namespace ini::lines

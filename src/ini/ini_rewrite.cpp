@@ -44,7 +44,7 @@ public:
     {
     }
 
-    void take(const Line& line)
+    void absorb(const Line& line)
     {
         std::string_view value;
         const LineKind kind = classify(line.text, value);
@@ -62,7 +62,7 @@ public:
         }
     }
 
-    std::string finish()
+    std::string rewritten()
     {
         finishSection();
         for (std::size_t i = 0; i < sections.size(); ++i) {
