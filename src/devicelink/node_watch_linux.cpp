@@ -1,6 +1,6 @@
 #include "node_watch.h"
 
-#include "unique_fd.h"
+#include "unique_fd_posix.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
