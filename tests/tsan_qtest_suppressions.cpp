@@ -10,8 +10,8 @@ extern "C" const char* __tsan_default_suppressions()
            "called_from_lib:libQt6Test.so.6\n";
 }
 
-// The log file suite starts a second writer program; the child only execs, so a fork while the
-// test's threads run is safe there.
+// The log file suite starts a second writer program, the command-line suite quorix-cli; the
+// child only execs, so a fork while the test's threads run is safe there.
 extern "C" const char* __tsan_default_options();
 
 extern "C" const char* __tsan_default_options()

@@ -1,5 +1,6 @@
 #include "file_bytes.h"
 #include "file_lines.h"
+#include "line_settings.h"
 #include "port_holder.h"
 #include "port_users.h"
 #include "rs232.h"
@@ -20,10 +21,14 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using Lines = std::vector<std::string>;
@@ -48,12 +53,15 @@ private slots:
     void sameDeviceTwice_data();
     void sameDeviceTwice();
     void jsonHoldsTheSameFacts();
-    void fourPortsOneSilent();
+    void manyPortsAtOnce_data();
+    void manyPortsAtOnce();
     void deviceRefusals_data();
     void deviceRefusals();
     void highestStatusWins();
     void heldPortsRefusedEach_data();
     void heldPortsRefusedEach();
+    void stopSignalEndsTheSendCleanly_data();
+    void stopSignalEndsTheSendCleanly();
     void singleCommands_data();
     void singleCommands();
     void check_data();
@@ -135,6 +143,9 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
         environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        const QString sanitizer = qEnvironmentVariable("TSAN_OPTIONS");  // in the TSan build
+        if (!sanitizer.isEmpty())
+            environment.insert(QStringLiteral("TSAN_OPTIONS"), sanitizer);
     }
     void map(int comNumber, const std::string& path)
     {
@@ -163,6 +174,14 @@ public:
     Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
         QProcess process;
+        start(process, arguments);
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
+        return finish(process);
+    }
+    void start(QProcess& process, const QStringList& arguments) const
+    {
         process.setProcessEnvironment(environment);
         if (!outputFile.isEmpty())
             process.setStandardOutputFile(outputFile);
@@ -171,9 +190,10 @@ public:
         else
             process.start(wrapper.first(),
                           wrapper.mid(1) << QStringLiteral(QUORIX_CLI_PATH) << arguments);
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
+    }
+    // Waits for the end; a program ended by a signal gives -2, one that hangs -1.
+    static Run finish(QProcess& process)
+    {
         Run result;
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -643,14 +663,26 @@ void TestCli::jsonHoldsTheSameFacts()
     QCOMPARE(device.state().receiverOffset, -12);
 }
 
-void TestCli::fourPortsOneSilent()
+void TestCli::manyPortsAtOnce_data()
 {
+    QTest::addColumn<int>("portCount");
+    QTest::addColumn<int>("silentPort");  // 0: none
+    QTest::newRow("four, the third silent") << 4 << 3;
+    QTest::newRow("eight") << 8 << 0;
+}
+
+// Each port on its own thread; in the ThreadSanitizer build every report handed back from
+// those threads is checked as well (any finding makes quorix-cli say so and fail).
+void TestCli::manyPortsAtOnce()
+{
+    QFETCH(int, portCount);
+    QFETCH(int, silentPort);
     std::vector<std::unique_ptr<SimDevice>> devices;
     Shell shell;
     QStringList arguments{QStringLiteral("send"), dataFile("start.qxc"), QStringLiteral("--json")};
-    for (int number = 1; number <= 4; ++number) {
+    for (int number = 1; number <= portCount; ++number) {
         SimOptions options;
-        options.silent = number == 3;
+        options.silent = number == silentPort;
         options.baud = 19200;
         devices.push_back(std::make_unique<SimDevice>(options));
         QVERIFY(devices.back()->start());
@@ -660,21 +692,22 @@ void TestCli::fourPortsOneSilent()
 
     const Run run = shell.run(arguments);
 
-    QCOMPARE(run.exitCode, 4);
+    QCOMPARE(run.exitCode, silentPort != 0 ? 4 : 0);
     const QJsonArray ports = jsonOf(run).value(QStringLiteral("ports")).toArray();
-    QCOMPARE(ports.size(), 4);
-    for (int index = 0; index < 4; ++index) {
+    QCOMPARE(ports.size(), portCount);
+    for (int index = 0; index < portCount; ++index) {
         const QJsonObject port = ports[index].toObject();
         QCOMPARE(port.value(QStringLiteral("port")).toString(),
                  QStringLiteral("COM%1").arg(index + 1));
-        const bool silent = index == 2;
+        const bool silent = index + 1 == silentPort;
         QCOMPARE(port.value(QStringLiteral("result")).toString(),
                  silent ? QStringLiteral("stopped: no answer") : QStringLiteral("done"));
         QCOMPARE(devices[index]->receivedLines().size(), silent ? 1u : 7u);
         QCOMPARE(sentIn(port), devices[index]->receivedLines());
     }
-    QCOMPARE(run.err, QStringLiteral("quorix-cli: COM3: no answer to \"st 1 0.00\" within 1000 ms")
-                          + CheckTheDevice + u'\n');
+    const QString timeout = QStringLiteral("quorix-cli: COM%1: no answer to \"st 1 0.00\" within "
+                                           "1000 ms").arg(silentPort) + CheckTheDevice + u'\n';
+    QCOMPARE(run.err, silentPort != 0 ? timeout : QString());
 }
 
 void TestCli::deviceRefusals_data()
@@ -824,6 +857,75 @@ void TestCli::heldPortsRefusedEach()
                                   .arg((*holder++)->pid());
         QVERIFY2(run.err.contains(named), qPrintable(run.err));
     }
+}
+
+void TestCli::stopSignalEndsTheSendCleanly_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("json");
+    QTest::newRow("SIGINT") << SIGINT << "SIGINT" << false;
+    QTest::newRow("SIGTERM") << SIGTERM << "SIGTERM" << false;
+    QTest::newRow("SIGHUP") << SIGHUP << "SIGHUP" << false;
+    QTest::newRow("SIGINT, JSON") << SIGINT << "SIGINT" << true;
+    QTest::newRow("SIGHUP, JSON") << SIGHUP << "SIGHUP" << true;
+}
+
+// The signal comes while the third line waits for its answer: that answer is still taken, the
+// lines after it stay unsent, the port is left as it was found and the report says what was done.
+void TestCli::stopSignalEndsTheSendCleanly()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, name);
+    QFETCH(bool, json);
+    SimOptions slow;
+    slow.answerDelayMs = 200;
+    SimDevice device(slow);
+    QVERIFY(device.start());
+    const std::string path = device.devicePath();
+    QVERIFY(setCookedLine(path));
+    const std::optional<termios> before = lineSettings(path);
+    QVERIFY(before);
+    Shell shell;
+    shell.map(2, path);
+    QStringList arguments{QStringLiteral("send"), dataFile("start.qxc"), QStringLiteral("--port"),
+                          QStringLiteral("COM2")};
+    if (json)
+        arguments << QStringLiteral("--json");
+    QProcess process;
+    shell.start(process, arguments);
+    QVERIFY(process.waitForStarted());
+    const auto pid = pid_t(process.processId());
+    auto lines = std::make_shared<std::atomic<int>>(0);
+    device.setObserver([pid, signalNumber, lines](const SimExchange&) {
+        if (++*lines == 3)
+            ::kill(pid, signalNumber);
+    });
+
+    const Run run = Shell::finish(process);
+    device.setObserver({});
+
+    QCOMPARE(run.exitCode, 128 + signalNumber);
+    QCOMPARE(run.err, QStringLiteral("quorix-cli: stopped by ") + name + u'\n');
+    const Lines received = device.receivedLines();
+    QVERIFY2(received.size() >= 3 && received.size() < 7, qPrintable(run.out));
+    const QString result = QStringLiteral("stopped by ") + name;
+    if (json) {
+        const QJsonObject document = jsonOf(run);
+        QCOMPARE(document.value(QStringLiteral("exitCode")).toInt(), 128 + signalNumber);
+        QCOMPARE(document.value(QStringLiteral("stoppedBy")).toString(), name);
+        const QJsonObject port = document.value(QStringLiteral("ports")).toArray()[0].toObject();
+        QCOMPARE(port.value(QStringLiteral("result")).toString(), result);
+        QCOMPARE(port.value(QStringLiteral("status")).toString(), QStringLiteral("stopped"));
+        QCOMPARE(port.value(QStringLiteral("linesSent")).toInt(), int(received.size()));
+        QCOMPARE(sentIn(port), received);
+    } else {
+        QCOMPARE(run.out.count(QStringLiteral("-> \"OK\" (")), qsizetype(received.size()));
+        QVERIFY2(run.out.endsWith(QStringLiteral("): ") + result + u'\n'), qPrintable(run.out));
+    }
+    const std::optional<termios> after = lineSettings(path);
+    QVERIFY(after);
+    QVERIFY(sameLineSettings(*before, *after));
 }
 
 void TestCli::singleCommands_data()

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -75,6 +78,10 @@ private slots:
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
     void shortWriteLeavesOldFile();
+    void keepsOwnerGroupAndMode_data();
+    void keepsOwnerGroupAndMode();
+    void ownerNotKeptIsSaid_data();
+    void ownerNotKeptIsSaid();
     void largeFile();
     void fileBeyondLimit();
     void noRegularFileSaysWhat_data();
@@ -302,6 +309,108 @@ void TestIniFile::shortWriteLeavesOldFile()
     QVERIFY(!written);
     QCOMPARE(readBytes(path), before);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.qxc"});
+}
+
+void TestIniFile::keepsOwnerGroupAndMode_data()
+{
+    QTest::addColumn<uint>("uid");
+    QTest::addColumn<uint>("gid");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("another user's file") << 4242u << 4242u << 0640u << false;
+    QTest::newRow("root's file, another group") << 0u << 4242u << 0604u << false;
+    QTest::newRow("another user's file, by a link") << 4242u << 4243u << 0600u << true;
+    QTest::newRow("open to all") << 4242u << 4242u << 0666u << false;
+}
+
+// Root saves over a file of someone else: it stays theirs, with its mode.
+void TestIniFile::keepsOwnerGroupAndMode()
+{
+    QFETCH(uint, uid);
+    QFETCH(uint, gid);
+    QFETCH(uint, mode);
+    QFETCH(bool, throughLink);
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    QVERIFY(writeBytes(path, "[Error]\r\nEnabled=0\r\n"));
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(::chown(name.constData(), uid, gid) == 0 && ::chmod(name.constData(), mode) == 0);
+    QString target = path;
+    if (throughLink) {
+        target = dir->filePath("link.qxc");
+        QVERIFY(QFile::link(path, target));
+    }
+
+    const ini::FileResult written =
+        ini::WriteSections(target.toStdString(), toSections(errorSection));
+
+    QVERIFY2(written.ok, written.reason.c_str());
+    QCOMPARE(QString::fromStdString(written.notice), QString());
+    struct stat after {};
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QCOMPARE(uint(after.st_uid), uid);
+    QCOMPARE(uint(after.st_gid), gid);
+    QCOMPARE(uint(after.st_mode & 07777), mode);
+    QCOMPARE(readBytes(path), QByteArray("[Error]\r\nEnabled=1\r\nMemory=0\r\n"));
+    QCOMPARE(QFileInfo(target).isSymLink(), throughLink);
+}
+
+void TestIniFile::ownerNotKeptIsSaid_data()
+{
+    QTest::addColumn<bool>("inFilesGroup");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("member of the file's group") << true << "Its owner could not be kept";
+    QTest::newRow("outside the file's group") << false << "Its owner and group could not be kept";
+}
+
+// A user who may write a file of someone else (open to all) saves over it: the new file is
+// the user's, only root could give it back, and the result says so. The group stays where the
+// user belongs to it; the mode stays.
+void TestIniFile::ownerNotKeptIsSaid()
+{
+    QFETCH(bool, inFilesGroup);
+    QFETCH(QString, notice);
+    if (::geteuid() != 0)
+        QSKIP("needs root to act as two other users");
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOther | QFile::WriteOther
+                                                   | QFile::ExeOther | QFile::ReadOwner
+                                                   | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeBytes(path, "[Error]\r\nEnabled=0\r\n"));
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(::chown(name.constData(), 4242, 4242) == 0 && ::chmod(name.constData(), 0666) == 0);
+    int pipeEnds[2];
+    QCOMPARE(::pipe(pipeEnds), 0);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t fileGroup = 4242;
+        const bool becameUser = ::setgroups(inFilesGroup ? 1 : 0, &fileGroup) == 0
+            && ::setgid(4243) == 0 && ::setuid(4243) == 0;
+        const ini::FileResult written = becameUser
+            ? ini::WriteSections(path.toStdString(), toSections(errorSection))
+            : ini::FileResult{false, "could not become user 4243", {}};
+        const std::string told = (written.ok ? "saved\n" : "failed\n") + written.reason
+            + written.notice;
+        [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], told.data(), told.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(pipeEnds[0]);
+    QVERIFY(::waitpid(child, nullptr, 0) == child);
+
+    QVERIFY2(told.startsWith("saved\n"), told.constData());
+    QVERIFY2(told.contains(notice.toUtf8()), told.constData());
+    QVERIFY2(told.contains("(Operation not permitted)"), told.constData());
+    struct stat after {};
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QCOMPARE(uint(after.st_uid), 4243u);
+    QCOMPARE(uint(after.st_gid), inFilesGroup ? 4242u : 4243u);
+    QCOMPARE(uint(after.st_mode & 07777), 0666u);
+    QCOMPARE(readBytes(path), QByteArray("[Error]\r\nEnabled=1\r\nMemory=0\r\n"));
 }
 
 // A file of about 30 MB with a line of 1 MB: read and rewritten whole, memory stays bounded.

@@ -74,7 +74,7 @@ void addPrograms()
     const QString pages = QUORIX_MAN_DIR;
     const QString programs = QUORIX_BIN_DIR;
     QTest::newRow("quorix") << programs + "/quorix" << pages + "/quorix.1"
-                            << QList<int>{0, 1, 2, 255};
+                            << QList<int>{0, 1, 2, 129, 130, 143, 255};
     QTest::newRow("quorix-sim") << programs + "/quorix-sim" << pages + "/quorix-sim.1"
                                 << QList<int>{0, 1, 2};
     QTest::newRow("quorix-cli") << programs + "/quorix-cli" << pages + "/quorix-cli.1"

@@ -1,13 +1,20 @@
+#include "file_bytes.h"
+#include "file_size_limit.h"
 #include "port_assign_dialog.h"
 #include "scratch_machine.h"
 #include "test_support.h"
+#include "widgets.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // The dialog that assigns a device to a COM name: what it lists, and the [Ports] lines it
 // writes and removes in a hand-written settings file, every other line kept.
@@ -20,6 +27,9 @@ private slots:
     void writesPortsGroup_data();
     void writesPortsGroup();
     void cancelWritesNothing();
+    void writeFailureGivesTheReason_data();
+    void writeFailureGivesTheReason();
+    void danglingLinkWrittenThrough();
     void offersTheCurrentAssignment();
     void listFollowsPlugIn();
 
@@ -143,6 +153,86 @@ void TestPortAssignDialog::cancelWritesNothing()
     QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(settings->readSettingsFile(), HandWritten);
+}
+
+void TestPortAssignDialog::writeFailureGivesTheReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file") << "read-only" << "The file is write-protected.";
+    QTest::newRow("disk full") << "full" << "File too large";
+    QTest::newRow("link into a missing folder") << "dangling" << "The folder does not exist.";
+}
+
+// The system's reason follows the words that say what to check; the file stays as it was.
+void TestPortAssignDialog::writeFailureGivesTheReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString file = settings->settingsFile();
+    if (kind == u"dangling") {
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(QFile::link(settings->configHome() + QStringLiteral("/gone/Morvalo.ini"), file));
+    } else {
+        QVERIFY(settings->writeSettingsFile(HandWritten));
+    }
+    if (kind == u"read-only")
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    PortAssignDialog dialog(2);
+    dialog.show();
+    QVERIFY(dialog.choose(machine->dev("ttyUSB0")));
+    QString shown;
+    QObject scope;
+    whenModal(scope, [&shown](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    {
+        std::optional<FileSizeLimit> limit;
+        if (kind == u"full")
+            limit.emplace(40);
+        clickOk(dialog);
+    }
+    QCOMPARE(shown, QStringLiteral("The settings file ") + file
+                        + QStringLiteral(" could not be written. Check that its folder exists and "
+                                         "you may write to it.\n\n")
+                        + reason);
+    QVERIFY(dialog.isVisible());
+    if (kind == u"dangling") {
+        QVERIFY(QFileInfo(file).isSymLink());
+        QVERIFY(!QFileInfo::exists(file));
+    } else {
+        QCOMPARE(settings->readSettingsFile(), HandWritten);
+    }
+}
+
+// A settings file that is a link to a file not made yet: the mapping goes where the link
+// points, and the link stays.
+void TestPortAssignDialog::danglingLinkWrittenThrough()
+{
+    const QString file = settings->settingsFile();
+    const QString target = settings->configHome() + QStringLiteral("/kept/Morvalo.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()) && QDir().mkpath(QFileInfo(target).path()));
+    QVERIFY(QFile::link(target, file));
+    PortAssignDialog dialog(3);
+    dialog.show();
+    QVERIFY(dialog.choose(machine->dev("ttyACM0")));
+    QString shown;
+    QObject scope;
+    whenModal(scope, [&shown](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    clickOk(dialog);
+    QCOMPARE(shown, QString());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(QFileInfo(file).isSymLink());
+    QCOMPARE(QFileInfo(file).symLinkTarget(), target);
+    QCOMPARE(readBytes(target), "[Ports]\r\nCOM3=" + machine->dev("ttyACM0").toUtf8() + "\r\n");
 }
 
 void TestPortAssignDialog::offersTheCurrentAssignment()

@@ -4,6 +4,7 @@
 #include "elided_label.h"
 #include "holder_watch.h"
 #include "file_lines.h"
+#include "line_settings.h"
 #include "orvandel.h"
 #include "port_holder.h"
 #include "port_users.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,7 +39,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -82,6 +90,8 @@ private slots:
     void aboutShownTwice();
     void programEnds_data();
     void programEnds();
+    void stopSignalEndsTheProgram_data();
+    void stopSignalEndsTheProgram();
 };
 
 namespace {
@@ -817,6 +827,86 @@ void TestQuorix::programEnds()
     QTimer::singleShot(5000, &scope, [] { QCoreApplication::exit(99); });
     QCOMPARE(program.run(), exitCode);
     QCOMPARE(storedComNumber(sandbox), stored);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!widget->isVisible());
+}
+
+void TestQuorix::stopSignalEndsTheProgram_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("when");
+    QTest::newRow("SIGTERM while idle") << SIGTERM << "idle";
+    QTest::newRow("SIGINT during a transfer") << SIGINT << "transfer";
+    QTest::newRow("SIGHUP during a transfer") << SIGHUP << "transfer";
+    QTest::newRow("SIGTERM with the about box open") << SIGTERM << "about";
+}
+
+// The window closes as Quit does: a running exchange is ended, the port setting is stored, the
+// port is left as it was found and every exchange so far is in the log file.
+void TestQuorix::stopSignalEndsTheProgram()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, when);
+    SettingsSandbox sandbox;
+    SimOptions slow;
+    slow.answerDelayMs = 200;
+    SimDevice device(slow);
+    QVERIFY(device.start());
+    const std::string path = device.devicePath();
+    QVERIFY(setCookedLine(path));
+    const std::optional<termios> before = lineSettings(path);
+    QVERIFY(before);
+    ScopedComMapping mapping(2, path);
+    auto lines = std::make_shared<std::atomic<int>>(0);
+    const pid_t self = ::getpid();
+    if (when == u"transfer")
+        device.setObserver([lines, self, signalNumber](const SimExchange&) {
+            if (++*lines == 3)
+                ::kill(self, signalNumber);
+        });
+    RecordingMessages messages;
+    QObject scope;
+    const auto signalSelf = [self, signalNumber] { ::kill(self, signalNumber); };
+    ApplicationClass program([&]() -> std::unique_ptr<QWidget> {
+        auto window = std::make_unique<Quorix>(messages);
+        window->serialPage().SetComIndex(1);
+        Quorix* shown = window.get();
+        QTimer::singleShot(0, &scope, [&, shown] {
+            if (when == u"idle") {
+                signalSelf();
+            } else if (when == u"about") {
+                QTimer::singleShot(0, &scope, signalSelf);  // once the box runs
+                child<QAction>(*shown, "item_about")->trigger();
+            } else {
+                press(*shown);
+                release(*shown);
+            }
+        });
+        return window;
+    });
+    QTimer::singleShot(10000, &scope, [] { QCoreApplication::exit(99); });
+
+    QCOMPARE(program.run(), 128 + signalNumber);
+    device.setObserver({});
+    QCOMPARE(storedComNumber(sandbox), 2);
+    const std::optional<termios> after = lineSettings(path);
+    QVERIFY(after);
+    QVERIFY(sameLineSettings(*before, *after));
+    QCOMPARE(messages.count(), 0);
+    QFile log(sandbox.stateHome() + QStringLiteral("/quorix/communication.log"));
+    const std::size_t sent = device.receivedLines().size();
+    if (when == u"transfer") {
+        QVERIFY(sent >= 3 && sent < 7);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QCOMPARE(std::size_t(text.count("  > \"")), sent);  // one record per line sent
+        for (std::string line : device.receivedLines()) {
+            line.resize(line.size() - 2);  // without CR LF
+            QVERIFY2(text.contains(QByteArray("> \"") + line.c_str() + '"'), text.constData());
+        }
+    } else {
+        QCOMPARE(sent, std::size_t(0));
+    }
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
 }

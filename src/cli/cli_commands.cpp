@@ -10,6 +10,7 @@
 #include "report_output.h"
 #include "serial_ports.h"
 #include "standard_output.h"
+#include "stop_signals.h"
 #include "value_text.h"
 
 #include <QJsonArray>
@@ -103,11 +104,18 @@ std::vector<std::string> portNames(const CliRequest& request)
     return names;
 }
 
-// Runs the job and prints one report per port.
+// Runs the job and prints one report per port. A stop signal during the run ends it at the next
+// line (RunOnPorts); what was done is still printed, and the status tells the signal.
 ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObject json)
 {
+    const StopSignals stopSignals;
     const std::vector<PortReport> reports = RunOnPorts(portNames(request), job);
-    const ExitCode code = WorstExitCode(reports);
+    const int stop = StopSignals::received();
+    const ExitCode code = stop ? ExitCode(InterruptedExitBase + stop) : WorstExitCode(reports);
+    if (stop) {
+        std::fprintf(stderr, "quorix-cli: stopped by %s\n", StopSignals::name(stop).c_str());
+        json.insert(QStringLiteral("stoppedBy"), fromStd(StopSignals::name(stop)));
+    }
     if (!request.json) {
         for (const PortReport& report : reports)
             printOut(PortReportText(report));

@@ -7,13 +7,15 @@
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "shared_holder_scan.h"
+#include "stop_signals.h"
 
-#include <QThread>
+#include <QEventLoop>
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -89,18 +91,24 @@ void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
                        + ExplainOpenFailure(GatherOpenFailure(comm))});
 }
 
-// Sends the job over the open connection; stops where the window's transfer stops.
-void sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
+// Sends the job over the open connection; stops where the window's transfer stops, and before
+// the next line once a stop signal has come. The number of that signal, or 0.
+int sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
 {
-    const SendLine send = [&comm](const std::string& line) { return comm.SendCommand(line); };
+    int stoppedBy = 0;
+    const SendLine send = [&comm, &stoppedBy](const std::string& line) {
+        stoppedBy = StopSignals::received();
+        return stoppedBy != 0 ? std::string() : comm.SendCommand(line);
+    };
     if (job.configuration
         && TransferConfiguration(*job.configuration, send, messages, [](const std::string&) {})
                != TransferOutcome::Completed)
-        return;
+        return stoppedBy;
     for (const std::string& line : job.lines) {
         if (send(line).empty())
-            return;
+            return stoppedBy;
     }
+    return stoppedBy;
 }
 
 // Refusals bring no box in the window, so the command line says them once per port, on
@@ -137,12 +145,16 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
         comm.SetDevicePath(portName);
     ReceiveForwarder forwarder(comm);
     comm.SetNotifyWindow(&forwarder);
+    // Qt makes the event dispatcher of a thread it adopts at its first event loop. Made now,
+    // before the port's reader thread starts, its wake-up descriptor is seen by ThreadSanitizer
+    // as made before the reader wakes it.
+    const QEventLoop dispatcherFirst;
     PortRecorder recorder(report, messages, comm);
     comm.exchangeLog().addObserver(&recorder);
     const bool opened = comm.Open();
     report.devicePath = comm.devicePath();
     if (opened) {
-        sendJob(comm, job, messages);
+        report.stopSignal = sendJob(comm, job, messages);
         comm.Close();
     } else {
         openFailed(comm, report, messages);
@@ -150,7 +162,8 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     comm.SetNotifyWindow(nullptr);
     comm.exchangeLog().removeObserver(&recorder);
     report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
-    report.exitCode = ExitCodeOf(report.outcome.verdict);
+    report.exitCode = report.stopSignal != 0 ? ExitCode(InterruptedExitBase + report.stopSignal)
+                                             : ExitCodeOf(report.outcome.verdict);
     tellRefusals(report);
     return report;
 }
@@ -208,14 +221,23 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
     std::vector<PortReport> reports(portNames.size());
     // One look for programs holding the devices, taken once every port has its device.
     SharedHolderScan holders(portNames.size());
-    std::vector<std::unique_ptr<QThread>> threads;
+    // Standard threads, joined: the join makes each report visible to this thread in a way that
+    // ThreadSanitizer sees too (Qt adopts each thread, so it runs its own event loop).
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> unstarted;
     for (std::size_t i = 0; i < portNames.size(); ++i) {
-        threads.emplace_back(QThread::create([&reports, &portNames, &job, &holders, i] {
-            reports[i] = runOnPort(portNames[i], job, holders);
-        }));
-        threads.back()->start();
+        try {
+            threads.emplace_back([&reports, &portNames, &job, &holders, i] {
+                reports[i] = runOnPort(portNames[i], job, holders);
+            });
+        } catch (const std::system_error&) {
+            holders.withdraw();  // not among the ports opening together
+            unstarted.push_back(i);
+        }
     }
-    for (auto& thread : threads)
-        thread->wait();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i : unstarted)  // no thread to be had: these run here, after the others
+        reports[i] = runOnPort(portNames[i], job, holders);
     return reports;
 }

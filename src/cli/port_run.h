@@ -23,7 +23,8 @@ struct PortReport {
     std::vector<ExchangeRecord> exchanges;  // OpenFailed alone when the port did not open
     std::vector<UserMessage> messages;      // those the window would have shown in boxes
     OperationOutcome outcome;               // the exchanges, judged as the window judges them
-    ExitCode exitCode = ExitCode::Success;  // follows from the outcome
+    ExitCode exitCode = ExitCode::Success;  // follows from the outcome, or from stopSignal
+    int stopSignal = 0;  // the stop signal that ended the job before its last line; 0 when none
 };
 
 // The exit status that tells a script how a port's operation ended.
@@ -36,6 +37,7 @@ void PrintPortMessage(const std::string& portName, const UserMessage& message);
 void PrintPortLine(const std::string& portName, const std::string& text);
 
 // Runs the job on every port at once, one thread and connection per port; the reports come back
-// in the order of the ports.
+// in the order of the ports. Once a stop signal has come (StopSignals), no port sends another
+// line: each ends after the answer to the line in flight, and closes its port.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
                                    const DeviceJob& job);

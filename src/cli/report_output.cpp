@@ -1,6 +1,7 @@
 #include "report_output.h"
 
 #include "exchange_text.h"
+#include "stop_signals.h"
 
 #include <QJsonArray>
 
@@ -66,6 +67,20 @@ QString resultName(const OperationOutcome& outcome)
     return text;
 }
 
+// A port that a stop signal ended says so instead of the verdict on the lines it sent.
+QString portResult(const PortReport& report)
+{
+    if (report.stopSignal == 0)
+        return resultName(report.outcome);
+    return QStringLiteral("stopped by ") + fromStd(StopSignals::name(report.stopSignal));
+}
+
+QString portStatus(const PortReport& report)
+{
+    return report.stopSignal != 0 ? QStringLiteral("stopped")
+                                  : QLatin1String(VerdictName(report.outcome.verdict));
+}
+
 QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
 {
     const QString port = fromStd(report.portName);
@@ -92,7 +107,7 @@ QString PortReportText(const PortReport& report)
     const QString device = report.devicePath.empty() ? QStringLiteral("no device")
                                                      : fromStd(report.devicePath);
     text += QStringLiteral("%1 (%2): %3\n")
-                .arg(fromStd(report.portName), device, resultName(report.outcome));
+                .arg(fromStd(report.portName), device, portResult(report));
     return text;
 }
 
@@ -118,8 +133,8 @@ QJsonObject PortReportJson(const PortReport& report)
                                     {QStringLiteral("text"), fromStd(message.text)}});
     return {{QStringLiteral("port"), fromStd(report.portName)},
             {QStringLiteral("device"), fromStd(report.devicePath)},
-            {QStringLiteral("result"), resultName(report.outcome)},
-            {QStringLiteral("status"), QLatin1String(VerdictName(report.outcome.verdict))},
+            {QStringLiteral("result"), portResult(report)},
+            {QStringLiteral("status"), portStatus(report)},
             {QStringLiteral("linesSent"), report.outcome.sent},
             {QStringLiteral("linesAnswered"), report.outcome.answered},
             {QStringLiteral("linesRefused"), report.outcome.refused},

@@ -120,7 +120,7 @@ ini::FileResult LoadSavePrint::Load(const std::string& fileName, ConfigRecord& r
         return {};
     const ini::FileBytes file = ini::ReadRegularFile(fileName, ini::MaxFileSize);
     if (!file.problem.empty())
-        return {false, file.problem};
+        return {false, file.problem, {}};
     LoadBytes(file.bytes, record, entries);
     return {};
 }

@@ -5,15 +5,15 @@
 
 #include <optional>
 
-bool AssignComDevice(int comNumber, const std::string& devicePath)
+ini::FileResult AssignComDevice(int comNumber, const std::string& devicePath)
 {
     if (comNumber < 1)
-        return false;
+        return {false, "There is no COM" + std::to_string(comNumber) + ".", {}};
     const std::string key = ComPort::fromNumber(comNumber).text();
     const auto text = settings::ReadAll();
     const auto current = settings::Value(text, "Ports", key);
     if (devicePath.empty() ? !current : current == devicePath)
-        return true;  // nothing to change: the file is left alone
+        return {};  // nothing to change: the file is left alone
     return settings::Write("Ports", key,
                            devicePath.empty() ? std::nullopt
                                               : std::optional<std::string>(devicePath));

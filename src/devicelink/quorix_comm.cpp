@@ -32,7 +32,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Quit)
+        if (DataArrivedEvent::typeOf(event) == QEvent::Quit)
             quitSeen = true;
         return QObject::eventFilter(watched, event);
     }

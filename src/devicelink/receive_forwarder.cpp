@@ -9,6 +9,6 @@ ReceiveForwarder::ReceiveForwarder(QuorixComm& connection, QObject* parent)
 
 void ReceiveForwarder::customEvent(QEvent* event)
 {
-    if (event->type() == DataArrivedEvent::eventType())
+    if (DataArrivedEvent::typeOf(event) == DataArrivedEvent::eventType())
         comm.OnReceive();
 }

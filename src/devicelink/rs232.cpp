@@ -14,7 +14,25 @@
 #include <system_error>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define QUORIX_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#include <sanitizer/tsan_interface.h>
+#define QUORIX_TSAN 1
+#endif
+#endif
+
 namespace {
+
+#ifdef QUORIX_TSAN
+void handOverRelease(void* address) { __tsan_release(address); }
+void handOverAcquire(void* address) { __tsan_acquire(address); }
+#else
+void handOverRelease(void*) {}
+void handOverAcquire(void*) {}
+#endif
 
 constexpr std::array<std::uint32_t, 10> SupportedRates{110,  300,  600,   1200,  2400,
                                                        4800, 9600, 14400, 19200, 38400};
@@ -60,12 +78,30 @@ struct Rs232Class::State {
     std::function<void()> notifyCallback;
 };
 
-DataArrivedEvent::DataArrivedEvent() : QEvent(eventType()) {}
+// The event goes from the reader thread to the target's thread through Qt's queue, under
+// Qt's own lock, which ThreadSanitizer cannot see (Qt is not built with it): the hand-over is
+// told to it here, released when the event is made and taken before the other thread reads or
+// destroys it.
+DataArrivedEvent::DataArrivedEvent() : QEvent(eventType())
+{
+    handOverRelease(this);
+}
+
+DataArrivedEvent::~DataArrivedEvent()
+{
+    handOverAcquire(this);
+}
 
 QEvent::Type DataArrivedEvent::eventType()
 {
     static const auto type = QEvent::Type(QEvent::registerEventType());
     return type;
+}
+
+QEvent::Type DataArrivedEvent::typeOf(QEvent* event)
+{
+    handOverAcquire(event);
+    return event->type();
 }
 
 Rs232Class::Rs232Class() : impl(std::make_unique<State>(*this)) {}

@@ -19,7 +19,12 @@ class SharedHolderScan;
 class DataArrivedEvent : public QEvent {
 public:
     DataArrivedEvent();
+    ~DataArrivedEvent() override;
     static QEvent::Type eventType();
+    // The type of any event. Code that may meet one of these events (its target's handler, an
+    // event filter on the way) reads the type this way before anything else of the event: the
+    // event was made on the reader thread (see rs232.cpp).
+    static QEvent::Type typeOf(QEvent* event);
 };
 
 // One RS-232 port named "COMn" or by its device path. While open, a reader thread takes received bytes in

@@ -2,10 +2,11 @@
 
 #include "ini_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
 
 namespace settings {
 
@@ -26,16 +27,18 @@ std::optional<std::string> Value(const std::optional<std::string>& text, std::st
     return text ? ini::FindValue(*text, group, key) : std::nullopt;
 }
 
-bool Write(std::string_view group, const std::vector<ini::KeyChange>& changes)
+ini::FileResult Write(std::string_view group, const std::vector<ini::KeyChange>& changes)
 {
     const std::string path = FilePath();
-    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).path();
-    if (!QDir().mkpath(folder))
-        return false;
-    return ini::WriteKeys(path, group, changes).ok;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error)
+        return {false, "Its folder could not be made: " + error.message() + ".", {}};
+    return ini::WriteKeys(path, group, changes);
 }
 
-bool Write(std::string_view group, std::string_view key, std::optional<std::string> value)
+ini::FileResult Write(std::string_view group, std::string_view key,
+                      std::optional<std::string> value)
 {
     return Write(group, {{std::string(key), std::move(value)}});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ini_file.h"
 #include "ini_keys.h"
 
 #include <optional>
@@ -24,11 +25,13 @@ std::optional<std::string> ReadAll();
 std::optional<std::string> Value(const std::optional<std::string>& text, std::string_view group,
                                  std::string_view key);
 
-// Sets or removes (no value) keys of one group, creating the file and its folder as needed.
-// False when the file could not be written; it is then unchanged.
-bool Write(std::string_view group, const std::vector<ini::KeyChange>& changes);
+// Sets or removes (no value) keys of one group, creating the file and its folder as needed; a
+// settings file that is a link is written where the link points, and stays a link. Not ok, with
+// the reason, when the file could not be written; it is then unchanged.
+ini::FileResult Write(std::string_view group, const std::vector<ini::KeyChange>& changes);
 
 // One key: set to value, or removed when there is none. E.g. Write("Ports", "COM3", path).
-bool Write(std::string_view group, std::string_view key, std::optional<std::string> value);
+ini::FileResult Write(std::string_view group, std::string_view key,
+                      std::optional<std::string> value);
 
 }  // namespace settings

@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "file_owner.h"
 #include "file_read.h"
 #include "ini_encoding.h"
 
@@ -19,7 +20,7 @@ QString toQString(const std::string& path)
 
 FileResult failure(std::string reason)
 {
-    return {false, std::move(reason)};
+    return {false, std::move(reason), {}};
 }
 
 FileResult failure(const QFileDevice& file)
@@ -43,6 +44,16 @@ FileText readFile(const std::string& path)
     return {{}, DecodeFile(file.bytes)};
 }
 
+// Where a write of the file lands: a link is followed, as QSaveFile follows it, so the link
+// stays and the file it names is replaced (or made, when the link dangles).
+QString landingPath(const QString& name)
+{
+    QFileInfo info(name);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 // What stops a new file from being made in the folder; empty when nothing known does.
 std::string folderProblem(const QFileInfo& target)
 {
@@ -56,29 +67,32 @@ std::string folderProblem(const QFileInfo& target)
 
 FileResult writeAtomically(const QString& name, const std::string& bytes)
 {
+    const QString landing = landingPath(name);
     QSaveFile file(name);
     // Unbuffered: a buffered short write (disk full, size limit) would still commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const std::string problem = folderProblem(QFileInfo(name));
+        const std::string problem = folderProblem(QFileInfo(landing));
         return problem.empty() ? failure(file) : failure(problem);
     }
+    FileResult done;
+    done.notice = KeepOwnerAndMode(file.handle(), QFile::encodeName(landing).toStdString());
     const auto size = static_cast<qint64>(bytes.size());
-    qint64 done = 0;
+    qint64 written = 0;
     // A short write sets no error; the next one tells why (disk full, file too large).
-    while (done < size) {
-        const qint64 step = file.write(bytes.data() + done, size - done);
+    while (written < size) {
+        const qint64 step = file.write(bytes.data() + written, size - written);
         if (step <= 0)
             break;
-        done += step;
+        written += step;
     }
-    if (done != size) {
+    if (written != size) {
         FileResult result = file.error() != QFileDevice::NoError
                                 ? failure(file)
                                 : failure("Not all of the file could be written.");
         file.cancelWriting();
         return result;
     }
-    return file.commit() ? FileResult{} : failure(file);
+    return file.commit() ? done : failure(file);
 }
 
 using Transform = std::function<std::optional<std::string>(std::string_view)>;
@@ -92,7 +106,8 @@ FileResult rewrite(const std::string& path, const Transform& transform)
         return failure("The file name is no valid text in this system's encoding.");
     const QFileInfo info(name);
     DecodedText old;
-    if (info.exists() || info.isSymLink()) {
+    // A link that names no file yet (dangling) reads as a missing file; the write makes it.
+    if (info.exists()) {
         FileText current = readFile(path);
         if (!current.status)
             return current.status;

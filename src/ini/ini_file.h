@@ -20,10 +20,12 @@ namespace ini {
 constexpr std::int64_t MaxFileSize = 64 * 1024 * 1024;
 
 // Whether a read or write went through; if not, why, in words for the person at the screen
-// (the system's error text where the system gave one).
+// (the system's error text where the system gave one). A write that went through may still
+// carry a notice: what of the replaced file could not be kept (its owner).
 struct FileResult {
     bool ok = true;
     std::string reason;
+    std::string notice;
     explicit operator bool() const { return ok; }
 };
 
@@ -34,7 +36,8 @@ std::vector<std::vector<std::string>> ReadSections(const std::string& path,
                                                    const std::vector<std::string>& names,
                                                    FileResult* status = nullptr);
 
-// Replaces the listed sections (creating sections and the file as needed) in one atomic write.
+// Replaces the listed sections (creating sections and the file as needed) in one atomic write,
+// which keeps the owner, group and mode of the file it replaces (see the notice where not).
 // A replaced section keeps its place; its header is written as the name is given, its entries
 // are the given ones. Not ok when the file could not be written (no regular file, read-only,
 // too large, folder missing or not writable, disk full, invalid name or entry); the old file is

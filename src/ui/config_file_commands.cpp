@@ -156,6 +156,9 @@ bool ConfigFileCommands::saveFile(const QString& chosenName)
     record.transmitterOffset = offsets.GetOffset(2);
 
     const ini::FileResult written = LoadSavePrint::Save(name, record);
+    if (written && !written.notice.empty())
+        messages.show({MessageIcon::Warning, MessageButtons::Ok, "Info",
+                       "Saved \"" + name + "\".\r\n\r\n" + written.notice});
     if (written)
         return true;
 

@@ -134,12 +134,15 @@ bool PortAssignDialog::choose(const QString& path)
 
 void PortAssignDialog::accept()
 {
-    if (AssignComDevice(comNumber, chosenPath().toStdString())) {
+    const ini::FileResult written = AssignComDevice(comNumber, chosenPath().toStdString());
+    if (written) {
         QDialog::accept();
         return;
     }
-    QMessageBox::critical(this, windowTitle(),
-                          QStringLiteral("The settings file %1 could not be written. Check that "
-                                         "its folder exists and you may write to it.")
-                              .arg(QFile::decodeName(settings::FilePath().c_str())));
+    QString text = QStringLiteral("The settings file %1 could not be written. Check that its "
+                                  "folder exists and you may write to it.")
+                       .arg(QFile::decodeName(settings::FilePath().c_str()));
+    if (!written.reason.empty())
+        text += QStringLiteral("\n\n") + QString::fromStdString(written.reason);
+    QMessageBox::critical(this, windowTitle(), text);
 }

@@ -301,7 +301,7 @@ void Quorix::storeSelectedPort()
 
 void Quorix::customEvent(QEvent* event)
 {
-    if (event->type() != DataArrivedEvent::eventType()) {
+    if (DataArrivedEvent::typeOf(event) != DataArrivedEvent::eventType()) {
         QMainWindow::customEvent(event);
         return;
     }

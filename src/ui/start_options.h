@@ -21,6 +21,9 @@ inline constexpr ExitStatus QuorixExitStatuses[] = {
     {int(QuorixExit::Closed), "the window was closed, or after --help or --version"},
     {int(QuorixExit::NoDisplay), "no display to show the window on"},
     {int(QuorixExit::Usage), "a wrong option or port, or more than one file"},
+    {129, "stopped by SIGHUP: the window closed as Quit does"},
+    {130, "stopped by SIGINT: the window closed as Quit does"},
+    {143, "stopped by SIGTERM: the window closed as Quit does"},
     {255, "the window could not be made (the program returns -1)"},
 };
 
