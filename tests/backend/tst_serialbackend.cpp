@@ -86,6 +86,21 @@ void chunksOfAtMostChunkSize(RowContext& context)
     ROW_CHECK(all == answer);
 }
 
+// Answers come byte by byte at the line's pace, so bytes keep arriving while the reader has just
+// found nothing more to read and goes back to waiting: none may be left waiting unseen.
+void everyAnswerSeenByteByByte(RowContext& context)
+{
+    RecordingSink sink;
+    auto port = createSerialBackend();
+    ROW_CHECK(port->open(context.port, Specified, sink));
+    std::string answers;
+    for (int line = 0; line < 40; ++line) {
+        ROW_CHECK(sendLine(*port, "ee 1\r\n"));
+        answers += "OK\r\n";
+        ROW_CHECK(sink.waitForText(answers, AnswerWaitMs));
+    }
+}
+
 void silentDeviceTimesOut(RowContext& context)
 {
     RecordingSink sink;
@@ -233,6 +248,7 @@ const std::vector<BackendRow> Rows = {
     {"open with settings", "", openWithSettings},
     {"command and answer", "", commandAndAnswer},
     {"chunks of at most ChunkSize", "--answer " + LongAnswer, chunksOfAtMostChunkSize},
+    {"every answer seen, byte by byte", "--chunk 1 --baud 19200", everyAnswerSeenByteByByte},
     {"silent device times out", "--silent", silentDeviceTimesOut},
     {"close while the reader waits", "", closeWhileReaderWaits},
     {"second open refused", "", secondOpenRefused},
