@@ -7,19 +7,30 @@ void ChunkHandoff::reset()
     stopping = false;
     owed = false;
     count = 0;
+    const std::lock_guard<std::mutex> hold(bufferLock);
+    bufferFree = true;
 }
 
 bool ChunkHandoff::waitForRoom()
 {
-    token.acquire();
-    if (stopping) {
-        token.release();
+    std::unique_lock<std::mutex> hold(bufferLock);
+    bufferFreed.wait(hold, [this] { return bufferFree; });
+    if (stopping)
         return false;
-    }
+    bufferFree = false;
     return true;
 }
 
-void ChunkHandoff::roomUnused() { token.release(); }
+void ChunkHandoff::roomUnused() { giveBackBuffer(); }
+
+void ChunkHandoff::giveBackBuffer()
+{
+    {
+        const std::lock_guard<std::mutex> hold(bufferLock);
+        bufferFree = true;
+    }
+    bufferFreed.notify_one();
+}
 
 bool ChunkHandoff::take(const char* data, int length)
 {
@@ -27,7 +38,7 @@ bool ChunkHandoff::take(const char* data, int length)
     count = length;
     owed = true;
     announce();
-    return !stopping;  // stop gives the token back
+    return !stopping;  // stop gives the buffer back
 }
 
 void ChunkHandoff::stop()
@@ -45,7 +56,7 @@ void ChunkHandoff::settle()
 void ChunkHandoff::releaseOwed()
 {
     if (owed.exchange(false))
-        token.release();
+        giveBackBuffer();
 }
 
 int ChunkHandoff::receivedCount() const { return owed.load() ? count : 0; }
@@ -56,6 +67,6 @@ bool ChunkHandoff::fetch(char* destination)
         return false;
     std::memcpy(destination, buffer, std::size_t(count));
     owed = false;
-    token.release();
+    giveBackBuffer();
     return true;
 }

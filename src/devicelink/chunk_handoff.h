@@ -3,11 +3,14 @@
 #include "serial_backend.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <semaphore>
+#include <mutex>
 
 // Hands received chunks from the reader thread to the owner one at a time: the reader waits
-// until the owner has fetched the chunk before it places the next (a one-token semaphore).
+// until the owner has fetched the chunk before it places the next. The buffer's token is a
+// mutex and a condition: MinGW's std::binary_semaphore (GCC 12) was seen to lose a release,
+// leaving the reader waiting for ever with an answer unread.
 class ChunkHandoff final : public ChunkSink {
 public:
     static constexpr int ChunkSize = SerialBackend::ChunkSize;
@@ -30,9 +33,12 @@ public:
 
 private:
     void releaseOwed();
+    void giveBackBuffer();
 
     std::function<void()> announce;
-    std::binary_semaphore token{1};  // stands for an empty buffer
+    std::mutex bufferLock;
+    std::condition_variable bufferFreed;
+    bool bufferFree = true;  // guarded by bufferLock
     std::atomic<bool> stopping{false};
     std::atomic<bool> owed{false};  // a chunk waits to be fetched
     char buffer[ChunkSize] = {};

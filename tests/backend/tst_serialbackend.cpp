@@ -1,6 +1,7 @@
 // The serial back end of this system against the simulated device: the same rows run on a
 // pseudo-terminal (Linux) and on a COM port that Wine maps to one (Windows).
 #include "backend_rows.h"
+#include "chunk_handoff.h"
 #include "recording_sink.h"
 #include "serial_backend.h"
 #include "serial_ports.h"
@@ -10,8 +11,13 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,6 +250,59 @@ void portsFromTheRegistry(RowContext& context)
 }
 #endif
 
+// The handoff between the reader and its owner, on this system's threads and its C++ library:
+// every chunk placed is fetched in order, and stop frees a reader waiting for room.
+void handoffPassesEveryChunk(RowContext& context)
+{
+    constexpr int Chunks = 20000;
+    std::mutex lock;
+    std::condition_variable placed;
+    bool announced = false;
+    ChunkHandoff handoff([&] {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            announced = true;
+        }
+        placed.notify_one();
+    });
+    handoff.reset();
+    std::atomic<int> sent{0};
+    std::thread reader([&] {
+        for (int i = 0;; ++i) {  // after the last fetched one, waits for room until stop
+            if (!handoff.waitForRoom())
+                return;
+            const char byte = char(i % 128);
+            if (!handoff.take(&byte, 1))
+                return;
+            sent = i + 1;
+        }
+    });
+    int fetched = 0;
+    bool inOrder = true;
+    while (fetched < Chunks) {
+        std::unique_lock<std::mutex> hold(lock);
+        // A lost wake-up leaves both sides waiting: give up rather than hang the suite.
+        if (!placed.wait_for(hold, std::chrono::seconds(30),
+                             [&] { return announced; })) {
+            std::fprintf(stderr, "the reader stopped after %d of %d chunks\n", sent.load(),
+                         Chunks);
+            std::fflush(stderr);
+            std::_Exit(1);  // the reader cannot be joined
+        }
+        announced = false;
+        hold.unlock();
+        char byte = 0;
+        while (fetched < Chunks && handoff.fetch(&byte)) {
+            inOrder = inOrder && byte == char(fetched % 128);
+            ++fetched;
+        }
+    }
+    handoff.stop();
+    reader.join();
+    handoff.settle();
+    ROW_CHECK(inOrder);
+}
+
 const std::vector<BackendRow> Rows = {
     {"open with settings", "", openWithSettings},
     {"command and answer", "", commandAndAnswer},
@@ -255,6 +314,7 @@ const std::vector<BackendRow> Rows = {
     {"hang-up ends the reader", "--hang-up-after 1", hangUpEndsReader},
     {"missing port", "", missingPortNamed},
     {"ports from the registry", "", portsFromTheRegistry},
+    {"the handoff passes every chunk", "", handoffPassesEveryChunk},
 };
 
 }  // namespace
