@@ -553,7 +553,7 @@ void TestLogWindow::logFileWritten()
     rig.sendConfiguration();
     rig.window.logFile().flush();
     const QString path = rig.sandbox.stateHome() + QStringLiteral("/quorix/communication.log");
-    QCOMPARE(QString::fromStdString(rig.window.logFile().path()), path);
+    QCOMPARE(QString::fromStdString(rig.window.logFile().location()), path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');

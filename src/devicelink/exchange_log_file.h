@@ -32,7 +32,7 @@ public:
     // program's lock (SharedLogFile::LockWait).
     void flush();
     std::string lastError() const;  // why the last write failed; empty while all goes well
-    const std::string& path() const { return filePath; }
+    const std::string& location() const { return filePath; }
 
     // Where this system keeps a program's state (exchange_log_path_*.cpp).
     static std::string DefaultPath();

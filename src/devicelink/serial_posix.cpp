@@ -1,5 +1,5 @@
 // The POSIX back end: every termios, ioctl and flock call of the device link lives here.
-#include "serial_reader_base.h"
+#include "serial_system.h"
 
 #include "unique_fd_posix.h"
 
@@ -89,23 +89,21 @@ PortFailure failureOf(int error, PortError cause)
 
 PortFailure failureOf(int error) { return failureOf(error, causeOf(error)); }
 
-class PosixSerialBackend final : public SerialReaderBase {
+class PosixSerialSystem final : public SerialSystem {
 public:
-    ~PosixSerialBackend() override { close(); }
-
-    void setModemLines(bool on) override;
-    bool isOpen() const override { return port.valid(); }
-
-private:
-    bool claimPort(const std::string& device) override;
-    bool startPort(const LineSettings& settings) override;
+    bool holdsPort() const override { return port.valid(); }
+    bool claimPort(const std::string& device, PortFailure& why) override;
+    bool startPort(const LineSettings& settings, PortFailure& why) override;
     void releasePort() override;
     void wakeReader() override;
-    void readerLoop() override;
+    void readLoop(ReaderSide& reader) override;
     void closePort() override;
-    bool writeAll(const char* data, int length) override;
+    void setLines(bool on) override;
+    bool writeAll(const char* data, int length, PortFailure& why) override;
     PortFailure failureFor(PortError cause) const override;
-    ReadResult readChunk(char* into, int size);
+
+private:
+    ReaderSide::ReadResult readChunk(char* into, int size);
 
     UniqueFd port;
     UniqueFd wake;
@@ -113,56 +111,56 @@ private:
     bool haveSaved = false;
 };
 
-bool PosixSerialBackend::claimPort(const std::string& device)
+bool PosixSerialSystem::claimPort(const std::string& device, PortFailure& why)
 {
     UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
-        return fail(failureOf(errno));
+        return FailWith(why, failureOf(errno));
     // flock holds even for root and against a second open in this process; TIOCEXCL keeps
     // out programs that do not lock.
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return fail(failureOf(errno));
+        return FailWith(why, failureOf(errno));
     if (ioctl(fd.get(), TIOCEXCL) != 0)
-        return fail(failureOf(errno));
+        return FailWith(why, failureOf(errno));
     port = std::move(fd);
     return true;
 }
 
-bool PosixSerialBackend::startPort(const LineSettings& settings)
+bool PosixSerialSystem::startPort(const LineSettings& settings, PortFailure& why)
 {
     haveSaved = ioctl(port.get(), TCGETS2, &saved) == 0;  // given back at close
     if (!applyLineSettings(port.get(), settings)) {
         const int error = errno;
         releasePort();
-        return fail(failureOf(error));
+        return FailWith(why, failureOf(error));
     }
     UniqueFd wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wakeFd.valid()) {
         const int error = errno;
         releasePort();
-        return fail(failureOf(error, PortError::SystemResource));
+        return FailWith(why, failureOf(error, PortError::SystemResource));
     }
     flushBoth(port.get());
     wake = std::move(wakeFd);
     return true;
 }
 
-void PosixSerialBackend::releasePort()
+void PosixSerialSystem::releasePort()
 {
     (void)ioctl(port.get(), TIOCNXCL);
     port.reset();
     wake.reset();
 }
 
-void PosixSerialBackend::wakeReader()
+void PosixSerialSystem::wakeReader()
 {
     std::uint64_t one = 1;
     (void)::write(wake.get(), &one, sizeof one);
 }
 
-void PosixSerialBackend::closePort()
+void PosixSerialSystem::closePort()
 {
-    setModemLines(false);
+    setLines(false);
     flushBoth(port.get());
     if (haveSaved)
         (void)ioctl(port.get(), TCSETS2, &saved);  // left as found, as terminal programs do
@@ -172,24 +170,24 @@ void PosixSerialBackend::closePort()
     wake.reset();
 }
 
-void PosixSerialBackend::setModemLines(bool on)
+void PosixSerialSystem::setLines(bool on)
 {
-    if (!isOpen())
+    if (!holdsPort())
         return;
     int lines = TIOCM_DTR | TIOCM_RTS;
     // A pseudo-terminal has no modem lines (ENOTTY): nothing to do then.
     (void)ioctl(port.get(), on ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
-PortFailure PosixSerialBackend::failureFor(PortError cause) const
+PortFailure PosixSerialSystem::failureFor(PortError cause) const
 {
     return failureOf(cause == PortError::DeviceGone ? EIO : EINVAL, cause);
 }
 
-bool PosixSerialBackend::writeAll(const char* data, int length)
+bool PosixSerialSystem::writeAll(const char* data, int length, PortFailure& why)
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WriteBoundMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(SerialBackend::WriteBoundMs);
     int done = 0;
     while (done < length) {
         ssize_t n = ::write(port.get(), data + done, size_t(length - done));
@@ -200,56 +198,58 @@ bool PosixSerialBackend::writeAll(const char* data, int length)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN)
-            return fail(failureOf(errno));
+            return FailWith(why, failureOf(errno));
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
-            return fail(failureOf(ETIMEDOUT, PortError::WriteTimeout));
+            return FailWith(why, failureOf(ETIMEDOUT, PortError::WriteTimeout));
         pollfd pfd{port.get(), POLLOUT, 0};
         if (poll(&pfd, 1, int(left.count())) < 0 && errno != EINTR)
-            return fail(failureOf(errno));
+            return FailWith(why, failureOf(errno));
         if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))
-            return fail(failureOf(EIO, PortError::DeviceGone));
+            return FailWith(why, failureOf(EIO, PortError::DeviceGone));
     }
     return true;
 }
 
-void PosixSerialBackend::readerLoop()
+void PosixSerialSystem::readLoop(ReaderSide& reader)
 {
-    const ReadChunk read = [this](char* into, int size) { return readChunk(into, size); };
+    const ReaderSide::ReadChunk read = [this](char* into, int size) {
+        return readChunk(into, size);
+    };
     for (;;) {
         pollfd fds[2] = {{port.get(), POLLIN, 0}, {wake.get(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            markGone();
+            reader.markGone();
             return;
         }
         if (fds[1].revents != 0)
             return;
         if (fds[0].revents & POLLIN) {
-            if (!handChunks(read))
+            if (!reader.handChunks(read))
                 return;
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            markGone();  // leave the port for close, and stop polling a dead device
+            reader.markGone();  // leave the port for close, and stop polling a dead device
             return;
         }
     }
 }
 
-SerialReaderBase::ReadResult PosixSerialBackend::readChunk(char* into, int size)
+ReaderSide::ReadResult PosixSerialSystem::readChunk(char* into, int size)
 {
     const ssize_t n = ::read(port.get(), into, size_t(size));
     if (n > 0)
-        return {ReadEnd::Bytes, int(n)};
+        return {ReaderSide::ReadEnd::Bytes, int(n)};
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
-        return {ReadEnd::Drained, 0};
+        return {ReaderSide::ReadEnd::Drained, 0};
     // 0 and EIO mean the device hung up; any other failure would only repeat itself.
-    return {ReadEnd::Gone, 0};
+    return {ReaderSide::ReadEnd::Gone, 0};
 }
 
 }  // namespace
 
-std::unique_ptr<SerialBackend> createSerialBackend()
+std::unique_ptr<SerialSystem> createSerialSystem()
 {
-    return std::make_unique<PosixSerialBackend>();
+    return std::make_unique<PosixSerialSystem>();
 }

@@ -1,5 +1,5 @@
 // The Windows back end: every Win32 communications call of the device link lives here.
-#include "serial_reader_base.h"
+#include "serial_system.h"
 #include "system_words_win32.h"
 
 #include <windows.h>
@@ -124,103 +124,102 @@ DWORD finishOverlapped(HANDLE port, OVERLAPPED& overlapped, DWORD timeoutMs,
     return ERROR_SUCCESS;
 }
 
-class Win32SerialBackend final : public SerialReaderBase {
+class Win32SerialSystem final : public SerialSystem {
 public:
-    ~Win32SerialBackend() override { close(); }
-
-    void setModemLines(bool on) override;
-    bool isOpen() const override { return port.valid(); }
-
-private:
-    bool claimPort(const std::string& device) override;
-    bool startPort(const LineSettings& settings) override;
+    bool holdsPort() const override { return port.valid(); }
+    bool claimPort(const std::string& device, PortFailure& why) override;
+    bool startPort(const LineSettings& settings, PortFailure& why) override;
     void releasePort() override;
     void wakeReader() override { SetEvent(wake.get()); }
-    void readerLoop() override;
+    void readLoop(ReaderSide& reader) override;
     void closePort() override;
-    bool writeAll(const char* data, int length) override;
+    void setLines(bool on) override;
+    bool writeAll(const char* data, int length, PortFailure& why) override;
     PortFailure failureFor(PortError cause) const override;
-    ReadResult readChunk(OVERLAPPED& overlapped, char* into, int size);
+
+private:
+    ReaderSide::ReadResult readChunk(ReaderSide& reader, OVERLAPPED& overlapped, char* into,
+                                     int size);
     // Waits for a pending operation or for close; false (the operation cancelled) on close.
-    bool waitOrWake(OVERLAPPED& overlapped, DWORD& transferred);
+    bool waitOrWake(ReaderSide& reader, OVERLAPPED& overlapped, DWORD& transferred);
 
     UniqueHandle port;
     UniqueHandle wake;  // set by close to end the reader
 };
 
-bool Win32SerialBackend::claimPort(const std::string& device)
+bool Win32SerialSystem::claimPort(const std::string& device, PortFailure& why)
 {
     // Share mode 0: no other handle to the port while this one is open.
     UniqueHandle handle(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
     if (!handle.valid())
-        return fail(failureOf(GetLastError()));
+        return FailWith(why, failureOf(GetLastError()));
     if (GetFileType(handle.get()) != FILE_TYPE_CHAR)
-        return fail(failureOf(ERROR_INVALID_FUNCTION, PortError::NotSerialDevice));
+        return FailWith(why, failureOf(ERROR_INVALID_FUNCTION, PortError::NotSerialDevice));
     port = std::move(handle);
     return true;
 }
 
-bool Win32SerialBackend::startPort(const LineSettings& settings)
+bool Win32SerialSystem::startPort(const LineSettings& settings, PortFailure& why)
 {
     if (!applyLineSettings(port.get(), settings)) {
         const DWORD error = GetLastError();
         releasePort();
-        return fail(failureOf(error, PortError::NotSerialDevice));
+        return FailWith(why, failureOf(error, PortError::NotSerialDevice));
     }
     UniqueHandle wakeEvent = manualResetEvent();
     if (!wakeEvent.valid()) {
         const DWORD error = GetLastError();
         releasePort();
-        return fail(failureOf(error, PortError::SystemResource));
+        return FailWith(why, failureOf(error, PortError::SystemResource));
     }
     PurgeComm(port.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     wake = std::move(wakeEvent);
     return true;
 }
 
-void Win32SerialBackend::releasePort()
+void Win32SerialSystem::releasePort()
 {
     port.reset();
     wake.reset();
 }
 
-void Win32SerialBackend::closePort()
+void Win32SerialSystem::closePort()
 {
-    setModemLines(false);
+    setLines(false);
     PurgeComm(port.get(), PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR);
     port.reset();
     wake.reset();
 }
 
-void Win32SerialBackend::setModemLines(bool on)
+void Win32SerialSystem::setLines(bool on)
 {
-    if (!isOpen())
+    if (!holdsPort())
         return;
     EscapeCommFunction(port.get(), on ? SETDTR : CLRDTR);
     EscapeCommFunction(port.get(), on ? SETRTS : CLRRTS);
 }
 
-PortFailure Win32SerialBackend::failureFor(PortError cause) const
+PortFailure Win32SerialSystem::failureFor(PortError cause) const
 {
     const DWORD code = cause == PortError::DeviceGone ? ERROR_DEVICE_NOT_CONNECTED
                                                       : ERROR_INVALID_PARAMETER;
     return failureOf(code, cause);
 }
 
-bool Win32SerialBackend::writeAll(const char* data, int length)
+bool Win32SerialSystem::writeAll(const char* data, int length, PortFailure& why)
 {
     UniqueHandle done = manualResetEvent();
     if (!done.valid())
-        return fail(failureOf(GetLastError(), PortError::SystemResource));
+        return FailWith(why, failureOf(GetLastError(), PortError::SystemResource));
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WriteBoundMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(SerialBackend::WriteBoundMs);
     int written = 0;
     while (written < length) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return fail(failureOf(WAIT_TIMEOUT, PortError::WriteTimeout));
+            return FailWith(why, failureOf(WAIT_TIMEOUT, PortError::WriteTimeout));
         OVERLAPPED overlapped{};
         overlapped.hEvent = done.get();
         ResetEvent(done.get());
@@ -233,39 +232,42 @@ bool Win32SerialBackend::writeAll(const char* data, int length)
         }
         written += int(count);
         if (code != ERROR_SUCCESS && code != WAIT_TIMEOUT)
-            return fail(failureOf(code));
+            return FailWith(why, failureOf(code));
     }
     return true;
 }
 
-void Win32SerialBackend::readerLoop()
+void Win32SerialSystem::readLoop(ReaderSide& reader)
 {
     UniqueHandle signalled = manualResetEvent();
     if (!signalled.valid()) {
-        markGone();
+        reader.markGone();
         return;
     }
     OVERLAPPED overlapped{};
     overlapped.hEvent = signalled.get();
-    const ReadChunk read = [&](char* into, int size) { return readChunk(overlapped, into, size); };
+    const ReaderSide::ReadChunk read = [&](char* into, int size) {
+        return readChunk(reader, overlapped, into, size);
+    };
     for (;;) {
-        if (!handChunks(read))
+        if (!reader.handChunks(read))
             return;
         DWORD events = 0;
         ResetEvent(signalled.get());
         if (WaitCommEvent(port.get(), &events, &overlapped))
             continue;
         if (GetLastError() != ERROR_IO_PENDING) {
-            markGone();  // the port is no longer there: end rather than ask again and again
+            reader.markGone();  // the port is gone: end rather than ask again and again
             return;
         }
         DWORD unused = 0;
-        if (!waitOrWake(overlapped, unused))
+        if (!waitOrWake(reader, overlapped, unused))
             return;
     }
 }
 
-bool Win32SerialBackend::waitOrWake(OVERLAPPED& overlapped, DWORD& transferred)
+bool Win32SerialSystem::waitOrWake(ReaderSide& reader, OVERLAPPED& overlapped,
+                                   DWORD& transferred)
 {
     const HANDLE waitFor[2] = {wake.get(), overlapped.hEvent};
     if (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
@@ -274,31 +276,31 @@ bool Win32SerialBackend::waitOrWake(OVERLAPPED& overlapped, DWORD& transferred)
         return false;
     }
     if (!GetOverlappedResult(port.get(), &overlapped, &transferred, FALSE)) {
-        markGone();  // the port is no longer there: end rather than ask again and again
+        reader.markGone();  // the port is gone: end rather than ask again and again
         return false;
     }
     return true;
 }
 
-SerialReaderBase::ReadResult Win32SerialBackend::readChunk(OVERLAPPED& overlapped, char* into,
-                                                           int size)
+ReaderSide::ReadResult Win32SerialSystem::readChunk(ReaderSide& reader, OVERLAPPED& overlapped,
+                                                   char* into, int size)
 {
     ResetEvent(overlapped.hEvent);
     DWORD count = 0;
     if (!ReadFile(port.get(), into, DWORD(size), &count, &overlapped)) {
         if (GetLastError() != ERROR_IO_PENDING)
-            return {ReadEnd::Gone, 0};  // asking again would only spin
-        if (!waitOrWake(overlapped, count))
-            return {ReadEnd::Stopped, 0};  // closing, or the device went away
+            return {ReaderSide::ReadEnd::Gone, 0};  // asking again would only spin
+        if (!waitOrWake(reader, overlapped, count))
+            return {ReaderSide::ReadEnd::Stopped, 0};  // closing, or the device went away
     }
     if (count > 0)
-        return {ReadEnd::Bytes, int(count)};
-    return {ReadEnd::Drained, 0};  // all read: wait for the next byte
+        return {ReaderSide::ReadEnd::Bytes, int(count)};
+    return {ReaderSide::ReadEnd::Drained, 0};  // all read: wait for the next byte
 }
 
 }  // namespace
 
-std::unique_ptr<SerialBackend> createSerialBackend()
+std::unique_ptr<SerialSystem> createSerialSystem()
 {
-    return std::make_unique<Win32SerialBackend>();
+    return std::make_unique<Win32SerialSystem>();
 }

@@ -268,7 +268,7 @@ void Quorix::updateFileState()
 {
     if (!logWindow || !exchangeFile)
         return;
-    const QString path = QDir::toNativeSeparators(QString::fromStdString(exchangeFile->path()));
+    const QString path = QDir::toNativeSeparators(QString::fromStdString(exchangeFile->location()));
     const std::string error = exchangeFile->lastError();
     logWindow->setFileState(error.empty()
         ? QStringLiteral("Also written to %1").arg(path)
