@@ -100,10 +100,12 @@ void TestSerialDeviceInfo::listsEveryDevice()
     QCOMPARE(devices[1].path, machine->dev("ttyUSB0").toStdString());
     QCOMPARE(devices[1].stablePath, byIdName().toStdString());
     QCOMPARE(devices[1].description, std::string("FTDI FT232R USB UART, serial A1B2C3"));
+    QCOMPARE(devices[1].serialNumber, std::string("A1B2C3"));
     QVERIFY(!devices[1].console);
     QCOMPARE(devices[2].path, machine->dev("ttyUSB7").toStdString());
     QCOMPARE(devices[3].path, machine->dev("ttyACM0").toStdString());
     QCOMPARE(devices[3].stablePath, std::string());
+    QCOMPARE(devices[3].serialNumber, std::string());
 }
 
 void TestSerialDeviceInfo::present_data()

@@ -11,12 +11,14 @@
 #include "serial_ports.h"
 #include "standard_output.h"
 #include "stop_signals.h"
+#include "unit_run.h"
 #include "value_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -70,10 +72,10 @@ struct Prepared {
     std::optional<UserMessage> refusal;
 };
 
-Prepared prepare(const CliRequest& request, EarlyMessages& messages)
+Prepared prepare(const CliRequest& request, EarlyMessages& messages, QByteArray* bytes = nullptr)
 {
     Prepared prepared;
-    prepared.file = ReadFileOperand(request.file);
+    prepared.file = ReadFileOperand(request.file, bytes);
     if (prepared.file.refusal) {
         messages.show(*prepared.file.refusal);
         prepared.refusal = prepared.file.refusal;
@@ -104,14 +106,19 @@ std::vector<std::string> portNames(const CliRequest& request)
     return names;
 }
 
-// Runs the job and prints one report per port. A stop signal during the run ends it at the next
-// line (RunOnPorts); what was done is still printed, and the status tells the signal.
-ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObject json)
+// Runs the job and prints one report per port, after appending their records when asked to. A
+// stop signal during the run ends it at the next line (RunOnPorts); what was done is still
+// recorded and printed, and the status tells the signal.
+ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObject json,
+                      const Recording* recording = nullptr)
 {
     const StopSignals stopSignals;
+    const auto started = std::chrono::system_clock::now();
     const std::vector<PortReport> reports = RunOnPorts(portNames(request), job);
     const int stop = StopSignals::received();
-    const ExitCode code = stop ? ExitCode(InterruptedExitBase + stop) : WorstExitCode(reports);
+    ExitCode code = stop ? ExitCode(InterruptedExitBase + stop) : WorstExitCode(reports);
+    if (recording)
+        code = std::max(code, WriteRecords(*recording, reports, request.unit, started));
     if (stop) {
         std::fprintf(stderr, "quorix-cli: stopped by %s\n", StopSignals::name(stop).c_str());
         json.insert(QStringLiteral("stoppedBy"), fromStd(StopSignals::name(stop)));
@@ -128,6 +135,25 @@ ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObje
     json.insert(QStringLiteral("exitCode"), int(code));
     printJson(json);
     return code;
+}
+
+// What a send of the file gives every device: the configuration, then the offsets if asked.
+DeviceJob sendJob(const CliRequest& request, const Prepared& prepared)
+{
+    DeviceJob job;
+    job.configuration = prepared.values;
+    if (request.withOffsets) {
+        job.lines = {ReceiverOffsetCommand(prepared.file.record.receiverOffset),
+                     TransmitterOffsetCommand(prepared.file.record.transmitterOffset)};
+    }
+    return job;
+}
+
+Recording recordingOf(const CliRequest& request, const Prepared& prepared,
+                      const QByteArray& bytes)
+{
+    return {RecordFile(request.record, *RecordFile::formatOf(request.record)),
+            StationContext(fromStd(prepared.file.name), bytes)};
 }
 
 ExitCode refused(const CliRequest& request, QJsonObject json, const UserMessage& message)
@@ -191,18 +217,28 @@ std::optional<int> offsetValue(const QString& text)
 ExitCode RunSend(const CliRequest& request)
 {
     EarlyMessages messages;
-    const Prepared prepared = prepare(request, messages);
+    QByteArray bytes;
+    const Prepared prepared = prepare(request, messages, &bytes);
     QJsonObject json{{QStringLiteral("command"), QStringLiteral("send")},
                      {QStringLiteral("file"), fromStd(prepared.file.name)}};
     if (prepared.refusal)
         return refused(request, json, *prepared.refusal);
-    DeviceJob job;
-    job.configuration = prepared.values;
-    if (request.withOffsets) {
-        job.lines = {ReceiverOffsetCommand(prepared.file.record.receiverOffset),
-                     TransmitterOffsetCommand(prepared.file.record.transmitterOffset)};
-    }
-    return runAndReport(request, job, json);
+    if (request.record.isEmpty())
+        return runAndReport(request, sendJob(request, prepared), json);
+    const Recording recording = recordingOf(request, prepared, bytes);
+    if (!RecordFileUsable(recording.file))
+        return ExitCode::RecordLost;  // before any device is touched
+    return runAndReport(request, sendJob(request, prepared), json, &recording);
+}
+
+ExitCode RunProduction(const CliRequest& request)
+{
+    EarlyMessages messages;
+    QByteArray bytes;
+    const Prepared prepared = prepare(request, messages, &bytes);
+    if (prepared.refusal)
+        return ExitCode::Refused;
+    return RunUnits(request, sendJob(request, prepared), recordingOf(request, prepared, bytes));
 }
 
 ExitCode RunOffset(const CliRequest& request)

@@ -9,3 +9,4 @@ ExitCode RunOffset(const CliRequest& request);
 ExitCode RunRemoveErrors(const CliRequest& request);
 ExitCode RunCheck(const CliRequest& request);
 ExitCode RunPorts(const CliRequest& request);
+ExitCode RunProduction(const CliRequest& request);  // run

@@ -2,6 +2,7 @@
 
 #include "com_port.h"
 #include "exit_codes.h"
+#include "record_options.h"
 #include "same_device.h"
 
 #include <QCommandLineParser>
@@ -16,9 +17,13 @@ const char* const Usage =
     "Configures Quorix devices without a display.\n"
     "\n"
     "Commands:\n"
-    "  send FILE --port P [--port P2 ...] [--with-offsets]\n"
+    "  send FILE --port P [--port P2 ...] [--with-offsets] [--record R [--unit LABEL]]\n"
     "      send the configuration file as the window's send button does, to every port\n"
     "      at once; --with-offsets also sends its receiver and transmitter offsets\n"
+    "  run FILE --port P --record R [--with-offsets]\n"
+    "      a production run: read one unit's label per line on standard input (a barcode\n"
+    "      scanner ends each with Enter), send FILE to the device on P for each, append\n"
+    "      its record and print a line per unit; end of input ends the run with a summary\n"
     "  offset receiver|transmitter VALUE --port P ...\n"
     "      set one offset (-127 to 127)\n"
     "  remove-errors --port P ...\n"
@@ -35,6 +40,9 @@ const char* const Usage =
     "Options:\n"
     "  --port P        a port to use; give it once per device\n"
     "  --with-offsets  send (or show) the file's offsets as well\n"
+    "  --record R      append a record per device to R: R.csv (one row per unit) or\n"
+    "                  R.jsonl (one JSON object per line)\n"
+    "  --unit LABEL    the unit's label in the record of a send\n"
     "  --json          print one JSON document instead of lines\n"
     "  -h, --help      show this help\n"
     "  -v, --version   show the version\n"
@@ -50,13 +58,14 @@ ParsedCommandLine usageError(const QString& text)
 
 bool takesFile(CliRequest::Command command)
 {
-    return command == CliRequest::Command::Send || command == CliRequest::Command::Check;
+    return command == CliRequest::Command::Send || command == CliRequest::Command::Check
+        || command == CliRequest::Command::Run;
 }
 
 bool needsPort(CliRequest::Command command)
 {
     return command == CliRequest::Command::Send || command == CliRequest::Command::Offset
-        || command == CliRequest::Command::RemoveErrors;
+        || command == CliRequest::Command::RemoveErrors || command == CliRequest::Command::Run;
 }
 
 std::optional<CliRequest::Command> commandNamed(const QString& name)
@@ -72,6 +81,8 @@ std::optional<CliRequest::Command> commandNamed(const QString& name)
         return C::Check;
     if (name == u"ports")
         return C::Ports;
+    if (name == u"run")
+        return C::Run;
     return std::nullopt;
 }
 
@@ -130,7 +141,8 @@ SplitArguments splitNegativeNumbers(const QStringList& arguments)
         else if (argument == u"--")
             onlyWords = true;
         else
-            valueNext = argument == u"--port";
+            valueNext = argument == u"--port" || argument == u"--record"
+                        || argument == u"--unit";
     }
     return split;
 }
@@ -152,7 +164,9 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption port(QStringLiteral("port"), {}, QStringLiteral("P"));
     const QCommandLineOption withOffsets(QStringLiteral("with-offsets"), {});
     const QCommandLineOption json(QStringLiteral("json"), {});
-    parser.addOptions({help, version, port, withOffsets, json});
+    const QCommandLineOption record(QStringLiteral("record"), {}, QStringLiteral("R"));
+    const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("LABEL"));
+    parser.addOptions({help, version, port, withOffsets, json, record, unit});
     const SplitArguments split = splitNegativeNumbers(arguments);
     if (!parser.parse(split.forParser))
         return usageError(parser.errorText());
@@ -183,6 +197,8 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     }
     request.withOffsets = parser.isSet(withOffsets);
     request.json = parser.isSet(json);
+    request.record = parser.value(record);
+    request.unit = parser.value(unit);
     const QString operandError = readOperands(request, words);
     if (!operandError.isEmpty())
         return usageError(operandError);
@@ -192,6 +208,10 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
         return usageError(QStringLiteral("this command takes no --port"));
     if (request.ports.removeDuplicates() > 0)
         return usageError(QStringLiteral("a port is named twice"));
+    const QString recordError = RecordOptionsError(request, parser.isSet(record),
+                                                   parser.isSet(unit));
+    if (!recordError.isEmpty())
+        return usageError(recordError);
     const QString sameDevice = SameDeviceNamedTwice(request.ports);
     if (!sameDevice.isEmpty())
         return usageError(sameDevice);

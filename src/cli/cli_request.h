@@ -6,14 +6,16 @@
 
 // One call of quorix-cli, as its command line asks.
 struct CliRequest {
-    enum class Command { Send, Offset, RemoveErrors, Check, Ports };
+    enum class Command { Send, Offset, RemoveErrors, Check, Ports, Run };
     Command command = Command::Ports;
-    QString file;          // send, check
+    QString file;          // send, check, run
     QStringList ports;     // send, offset, remove-errors: COM names or device paths, in order
     bool withOffsets = false;
     bool json = false;
     int offsetChannel = 1;  // 1 receiver, 2 transmitter
     QString offsetText;
+    QString record;        // send, run: the record file (.csv or .jsonl); empty for none
+    QString unit;          // send: the unit's label in the record
 };
 
 // The request, or nothing with the reason in `error` (a usage error). `help` and `version` are

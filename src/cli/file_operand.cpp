@@ -4,6 +4,8 @@
 #include "file_read.h"
 #include "ini_file.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -34,10 +36,21 @@ ini::FileBytes readStandardInput(std::int64_t limit)
     }
 }
 
-OpenedFile readOperand(const QString& operand)
+QByteArray fileBytes(const std::string& name)
 {
-    if (operand != u"-")
-        return ReadConfigFile(ExistingConfigFileName(ArgumentBytes(operand)), ConfigRecord{});
+    QFile file(QString::fromLocal8Bit(name.data(), qsizetype(name.size())));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+OpenedFile readOperand(const QString& operand, QByteArray* bytes)
+{
+    if (operand != u"-") {
+        OpenedFile opened =
+            ReadConfigFile(ExistingConfigFileName(ArgumentBytes(operand)), ConfigRecord{});
+        if (bytes && !opened.refusal)
+            *bytes = fileBytes(opened.name);
+        return opened;
+    }
     const ini::FileBytes input = readStandardInput(ini::MaxFileSize);
     if (!input.problem.empty()) {
         OpenedFile opened;
@@ -45,14 +58,16 @@ OpenedFile readOperand(const QString& operand)
         opened.refusal = CannotOpenMessage(opened.name, input.problem);
         return opened;
     }
+    if (bytes)
+        *bytes = QByteArray::fromStdString(input.bytes);
     return ReadConfigBytes(StandardInputName, input.bytes, ConfigRecord{});
 }
 
 }  // namespace
 
-OpenedFile ReadFileOperand(const QString& operand)
+OpenedFile ReadFileOperand(const QString& operand, QByteArray* bytes)
 {
-    OpenedFile opened = readOperand(operand);
+    OpenedFile opened = readOperand(operand, bytes);
     if (!opened.refusal && !opened.holdsConfiguration())
         opened.refusal = NoConfigurationMessage(opened.name);
     return opened;

@@ -23,6 +23,8 @@ ExitCode run(const CliRequest& request)
         return RunCheck(request);
     case CliRequest::Command::Ports:
         return RunPorts(request);
+    case CliRequest::Command::Run:
+        return RunProduction(request);
     }
     return ExitCode::Usage;
 }

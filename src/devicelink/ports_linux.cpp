@@ -203,6 +203,9 @@ std::vector<SerialDeviceInfo> ListSerialDevices()
         info.path = node;
         info.stablePath = StablePathOf(path, roots).toStdString();
         info.description = describe(path, roots).toStdString();
+        const QString usb = usbDeviceFolder(nodeName(path, roots), roots);
+        if (!usb.isEmpty())
+            info.serialNumber = readTrimmed(usb + QStringLiteral("/serial")).toStdString();
         info.console = consoles.contains(nodeName(path, roots));
         devices.push_back(info);
     }

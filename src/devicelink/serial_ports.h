@@ -11,6 +11,7 @@ struct SerialDeviceInfo {
     std::string path;         // the device, e.g. /dev/ttyUSB0 or \\.\COM3
     std::string stablePath;   // a name that stays the adapter's (/dev/serial/by-id/); or empty
     std::string description;  // e.g. "FTDI FT232R USB UART, serial A1B2C3"; empty when unknown
+    std::string serialNumber; // the USB adapter's serial number; empty when it has none
     bool console = false;     // the kernel writes its console to it
 };
 

@@ -23,6 +23,8 @@ public:
     bool lock(std::string& error);
     void unlock();
     bool isLocked() const { return locked; }
+    // Only while locked: the file's size, as no other writer can change it meanwhile.
+    std::int64_t lockedSize() const { return size; }
     // Only while locked; false with the reason, and then nothing of the piece is in the file and
     // the lock is let go.
     bool append(std::string_view piece, std::string& error);

@@ -1,0 +1,7 @@
+// The name the user logged on with.
+#include "operator_name.h"
+
+QString OperatorName()
+{
+    return qEnvironmentVariable("USERNAME");
+}

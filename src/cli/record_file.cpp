@@ -1,0 +1,75 @@
+#include "record_file.h"
+
+#include "shared_log_file.h"
+
+#include <QFile>
+
+#include <limits>
+
+namespace {
+
+// Records are never moved aside: the file grows as long as the line runs.
+constexpr std::int64_t NoLimit = std::numeric_limits<std::int64_t>::max();
+
+// Whether the file's last byte ends a line; a line written by hand without one is kept whole
+// and the record starts on a line of its own.
+bool endsWithLineEnd(const std::string& path, std::int64_t size)
+{
+    QFile file(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(size - 1))
+        return true;
+    char last = '\n';
+    return !file.getChar(&last) || last == '\n';
+}
+
+}  // namespace
+
+std::optional<RecordFile::Format> RecordFile::formatOf(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return Format::Csv;
+    if (path.endsWith(QLatin1String(".jsonl"), Qt::CaseInsensitive))
+        return Format::JsonLines;
+    return std::nullopt;
+}
+
+RecordFile::RecordFile(const QString& filePath, Format recordFormat)
+    : path(filePath.toLocal8Bit().toStdString()), format(recordFormat)
+{
+}
+
+bool RecordFile::check(std::string& error) const
+{
+    SharedLogFile file(path, NoLimit);
+    if (!file.lock(error))
+        return false;
+    file.unlock();
+    return true;
+}
+
+bool RecordFile::append(const RecordContext& context, const std::vector<UnitRecord>& units,
+                        std::string& error) const
+{
+    SharedLogFile file(path, NoLimit);
+    if (!file.lock(error))
+        return false;
+    const QByteArray text = recordsText(context, units, file.lockedSize());
+    const std::string_view bytes(text.constData(), std::size_t(text.size()));
+    const bool written = file.append(bytes, error);
+    file.unlock();
+    return written;
+}
+
+QByteArray RecordFile::recordsText(const RecordContext& context,
+                                   const std::vector<UnitRecord>& units,
+                                   std::int64_t sizeBefore) const
+{
+    QByteArray text;
+    if (sizeBefore > 0 && !endsWithLineEnd(path, sizeBefore))
+        text += format == Format::Csv ? "\r\n" : "\n";
+    if (format == Format::Csv && sizeBefore == 0)
+        text += CsvRecordHeader();
+    for (const UnitRecord& unit : units)
+        text += format == Format::Csv ? CsvRecord(context, unit) : JsonRecord(context, unit);
+    return text;
+}

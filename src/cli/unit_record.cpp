@@ -1,0 +1,156 @@
+#include "unit_record.h"
+
+#include "adapter_identity.h"
+#include "exchange_text.h"
+#include "operator_name.h"
+#include "stop_signals.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QSysInfo>
+
+namespace {
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+QString utcText(std::chrono::system_clock::time_point when)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
+    return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC)
+        .toString(Qt::ISODateWithMs);
+}
+
+double milliseconds(const ExchangeRecord& record)
+{
+    return double(record.duration.count()) / 1000.0;
+}
+
+// The device's answer, or what took the place of one.
+QString answerText(const ExchangeRecord& record)
+{
+    switch (record.outcome) {
+    case ExchangeRecord::Outcome::Answered: return fromStd(VisibleBytes(record.answer));
+    case ExchangeRecord::Outcome::TimedOut: return QStringLiteral("(no answer)");
+    case ExchangeRecord::Outcome::DeviceGone: return QStringLiteral("(device gone)");
+    case ExchangeRecord::Outcome::Cancelled: return QStringLiteral("(cancelled)");
+    case ExchangeRecord::Outcome::OpenFailed:
+    case ExchangeRecord::Outcome::ValuesRefused: break;
+    }
+    return {};
+}
+
+bool isExchange(const ExchangeRecord& record)
+{
+    return record.outcome != ExchangeRecord::Outcome::OpenFailed
+           && record.outcome != ExchangeRecord::Outcome::ValuesRefused;
+}
+
+// "st 1 0.00=OK (12.3 ms); st 2 100.00=OK (11.8 ms)": every line in one cell.
+QString linesCell(const PortReport& report)
+{
+    QStringList lines;
+    for (const ExchangeRecord& record : report.exchanges) {
+        if (isExchange(record))
+            lines << QStringLiteral("%1=%2 (%3 ms)")
+                         .arg(fromStd(VisibleBytes(record.sent)), answerText(record),
+                              QString::number(milliseconds(record), 'f', 1));
+    }
+    return lines.join(QStringLiteral("; "));
+}
+
+// RFC 4180, quoted also when a ';' is in it: spreadsheets that split on ';' keep it whole.
+QByteArray csvField(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    const bool quote = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
+                       || bytes.contains('\n') || bytes.contains(';');
+    if (!quote)
+        return bytes;
+    bytes.replace("\"", "\"\"");
+    return '"' + bytes + '"';
+}
+
+// The record's fields in the order of FieldNames: CSV columns and JSON keys alike.
+constexpr const char* FieldNames[] = {"time", "unit", "operator", "host", "port", "device",
+                                      "adapter", "adapterSerial", "file", "fileSha256", "lines",
+                                      "outcome"};
+constexpr int LinesField = 10;
+
+QStringList recordFields(const RecordContext& context, const UnitRecord& unit)
+{
+    const PortReport& report = *unit.report;
+    const AdapterIdentity adapter = AdapterOf(report.devicePath);
+    return {utcText(unit.started),       unit.unit,
+            context.operatorName,        context.host,
+            fromStd(report.portName),    fromStd(report.devicePath),
+            fromStd(adapter.stablePath), fromStd(adapter.serialNumber),
+            context.configPath,          context.configSha256,
+            linesCell(report),           RecordOutcome(report)};
+}
+
+QJsonArray linesJson(const PortReport& report)
+{
+    QJsonArray lines;
+    for (const ExchangeRecord& record : report.exchanges) {
+        if (!isExchange(record))
+            continue;
+        QJsonObject line{{QStringLiteral("sent"), fromStd(record.sent)},
+                         {QStringLiteral("ms"), milliseconds(record)}};
+        if (record.outcome == ExchangeRecord::Outcome::Answered)
+            line.insert(QStringLiteral("answer"), fromStd(record.answer));
+        else
+            line.insert(QStringLiteral("noAnswer"), answerText(record).mid(1).chopped(1));
+        lines.append(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+RecordContext StationContext(const QString& configPath, const QByteArray& configBytes)
+{
+    const QByteArray digest = QCryptographicHash::hash(configBytes, QCryptographicHash::Sha256);
+    return {OperatorName(), QSysInfo::machineHostName(), configPath,
+            QString::fromLatin1(digest.toHex())};
+}
+
+QString RecordOutcome(const PortReport& report)
+{
+    if (report.stopSignal != 0)
+        return QStringLiteral("stopped by ") + fromStd(StopSignals::name(report.stopSignal));
+    return QLatin1String(VerdictName(report.outcome.verdict));
+}
+
+QByteArray CsvRecordHeader()
+{
+    QByteArrayList names;
+    for (const char* name : FieldNames)
+        names << name;
+    return names.join(',') + "\r\n";
+}
+
+QByteArray CsvRecord(const RecordContext& context, const UnitRecord& unit)
+{
+    QByteArrayList fields;
+    for (const QString& field : recordFields(context, unit))
+        fields << csvField(field);
+    return fields.join(',') + "\r\n";
+}
+
+QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit)
+{
+    const QStringList fields = recordFields(context, unit);
+    QJsonObject object;
+    for (int i = 0; i < fields.size(); ++i) {
+        object.insert(QLatin1String(FieldNames[i]),
+                      i == LinesField ? QJsonValue(linesJson(*unit.report)) : fields[i]);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "port_run.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <string>
+
+// What stays the same for every unit of one call: who configured them, where, and with what.
+struct RecordContext {
+    QString operatorName;  // the login name
+    QString host;
+    QString configPath;    // the configuration file as opened; "standard input" for -
+    QString configSha256;  // of the bytes that were read, in lower-case hex
+};
+
+// The facts of this machine and user, with the file's name and the digest of its bytes.
+RecordContext StationContext(const QString& configPath, const QByteArray& configBytes);
+
+// One device's part in one call: when it began, the unit's label, and what happened on its port.
+struct UnitRecord {
+    std::chrono::system_clock::time_point started;
+    QString unit;  // empty when the unit has no label
+    const PortReport* report = nullptr;
+};
+
+// The record's outcome: the verdict's words, or "stopped by SIGINT" when a stop signal ended the
+// unit before its last line.
+QString RecordOutcome(const PortReport& report);
+
+// The header row of a CSV record file and one record as a row; both end in CR LF (RFC 4180).
+QByteArray CsvRecordHeader();
+QByteArray CsvRecord(const RecordContext& context, const UnitRecord& unit);
+// One record as one line of JSON, ending in LF.
+QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit);

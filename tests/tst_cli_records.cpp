@@ -1,0 +1,727 @@
+// quorix-cli's records of units (send --record, run) against simulated devices on
+// pseudo-terminals, written to real files and read back as a spreadsheet program or a JSON
+// reader would.
+#include "file_size_limit.h"
+#include "scratch_machine.h"
+#include "sim_device.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+using Record = QMap<QString, QString>;  // field name -> value; "lines" as the CSV cell has it
+
+class TestCliRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void recordPerDevice_data();
+    void recordPerDevice();
+    void severalPortsSeveralRecords_data();
+    void severalPortsSeveralRecords();
+    void adapterIdentity();
+    void csvHeaderOnlyInANewFile();
+    void handWrittenContentKept_data();
+    void handWrittenContentKept();
+    void usageErrors_data();
+    void usageErrors();
+    void unwritableRecordFile_data();
+    void unwritableRecordFile();
+    void recordLostAfterTheSend_data();
+    void recordLostAfterTheSend();
+    void twoWritersAtOnce_data();
+    void twoWritersAtOnce();
+    void runGoesOnWhenTheDeviceGoes();
+    void runFromAPipe();
+    void runStoppedBySignal_data();
+    void runStoppedBySignal();
+};
+
+namespace {
+
+const QString StartFile = QStringLiteral(QUORIX_TEST_DATA "/start.qxc");
+const int StartLines = 7;
+
+struct Run {
+    int exitCode = -1;  // -2 when ended by a signal, -1 when it hung
+    QString out;
+    QString err;
+};
+
+// quorix-cli in a shell without a display, its settings and serial devices fenced off.
+class Shell {
+public:
+    Shell()
+    {
+        environment.insert(QStringLiteral("HOME"), scratch.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
+        environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
+        environment.remove(QStringLiteral("DISPLAY"));
+    }
+    QString path(const QString& name) const { return scratch.filePath(name); }
+    void start(QProcess& process, const QStringList& arguments) const
+    {
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
+    }
+    Run run(const QStringList& arguments, const QByteArray& input = {}) const
+    {
+        QProcess process;
+        start(process, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        return finish(process);
+    }
+    static Run finish(QProcess& process)
+    {
+        Run result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QTemporaryDir scratch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+QStringList sendArguments(const QString& record, const QStringList& ports)
+{
+    QStringList arguments{QStringLiteral("send"), StartFile};
+    for (const QString& port : ports)
+        arguments << QStringLiteral("--port") << port;
+    return arguments << QStringLiteral("--record") << record;
+}
+
+// RFC 4180: fields split at commas, quoted ones may hold commas, doubled quotes and line ends;
+// rows end at CR LF or LF outside quotes.
+std::vector<QStringList> parseCsv(const QByteArray& bytes)
+{
+    std::vector<QStringList> rows;
+    QStringList row;
+    QByteArray field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
+                field += bytes[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row << QString::fromUtf8(field);
+            field.clear();
+        } else if (c == '\n') {
+            row << QString::fromUtf8(field);
+            rows.push_back(row);
+            row.clear();
+            field.clear();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows.push_back(row << QString::fromUtf8(field));
+    return rows;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The records of a file in either format; CSV rows keyed by the header row. A line that is not
+// a whole record fails the test that reads it.
+std::vector<Record> readRecords(const QString& path)
+{
+    std::vector<Record> records;
+    const QByteArray bytes = fileBytes(path);
+    if (path.endsWith(QLatin1String(".csv"))) {
+        const std::vector<QStringList> rows = parseCsv(bytes);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            Record record;
+            for (qsizetype column = 0; column < rows[0].size(); ++column)
+                record[rows[0][column]] = rows[i].value(column, QStringLiteral("<missing>"));
+            if (rows[i].size() != rows[0].size())
+                record[QStringLiteral("<broken>")] = rows[i].join(u',');
+            records.push_back(record);
+        }
+        return records;
+    }
+    for (const QByteArray& text : bytes.split('\n')) {
+        if (text.isEmpty())
+            continue;
+        QJsonParseError error{};
+        const QJsonObject object = QJsonDocument::fromJson(text, &error).object();
+        Record record;
+        if (error.error != QJsonParseError::NoError)
+            record[QStringLiteral("<broken>")] = QString::fromUtf8(text);
+        for (auto it = object.begin(); it != object.end(); ++it)
+            record[it.key()] = it.value().toString();
+        QStringList lines;
+        for (const QJsonValue value : object.value(QStringLiteral("lines")).toArray()) {
+            const QJsonObject line = value.toObject();
+            const QString answer = line.contains(QStringLiteral("answer"))
+                                       ? line.value(QStringLiteral("answer")).toString()
+                                       : u'(' + line.value(QStringLiteral("noAnswer")).toString()
+                                             + u')';
+            lines << line.value(QStringLiteral("sent")).toString() + u'=' + answer;
+        }
+        record[QStringLiteral("lines")] = lines.join(QStringLiteral("; "));
+        records.push_back(record);
+    }
+    return records;
+}
+
+// "st 1 0.00=OK (12.3 ms); ..." without the times, as the JSON lines read back above.
+QString linesWithoutTimes(const QString& cell)
+{
+    static const QRegularExpression time(QStringLiteral(" \\(\\d+\\.\\d ms\\)"));
+    return QString(cell).remove(time);
+}
+
+QString startFileSha256()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(fileBytes(StartFile), QCryptographicHash::Sha256).toHex());
+}
+
+QStringList formats()
+{
+    return {QStringLiteral("csv"), QStringLiteral("jsonl")};
+}
+
+}  // namespace
+
+void TestCliRecords::recordPerDevice_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<SimOptions>("options");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("lines");
+    SimOptions refusing;
+    refusing.fixedAnswer = "ERR";
+    SimOptions silent;
+    silent.silent = true;
+    SimOptions hangUp;
+    hangUp.hangUpAfterLines = 2;
+    for (const QString& format : formats()) {
+        const QByteArray tag = format.toLatin1() + ": ";
+        QTest::newRow(tag + "answers OK")
+            << format << SimOptions() << true << "done" << 0
+            << "st 1 0.00=OK; st 2 100.00=OK; st 3 0.00=OK; st 4 100.00=OK; ee 1=OK; "
+               "em 1=OK; cf 0=OK";
+        QTest::newRow(tag + "refuses") << format << refusing << true << "refused" << 5
+                                       << "st 1 0.00=ERR; st 2 100.00=ERR; st 3 0.00=ERR; "
+                                          "st 4 100.00=ERR; ee 1=ERR; em 1=ERR; cf 0=ERR";
+        QTest::newRow(tag + "silent")
+            << format << silent << true << "no answer" << 4 << "st 1 0.00=(no answer)";
+        QTest::newRow(tag + "hangs up")
+            << format << hangUp << true << "device gone" << 4
+            << "st 1 0.00=OK; st 2 100.00=(device gone)";
+        QTest::newRow(tag + "not opened") << format << SimOptions() << false << "not opened" << 3
+                                          << "";
+    }
+}
+
+void TestCliRecords::recordPerDevice()
+{
+    QFETCH(QString, format);
+    QFETCH(SimOptions, options);
+    QFETCH(bool, opened);
+    QFETCH(QString, outcome);
+    QFETCH(int, exitCode);
+    QFETCH(QString, lines);
+    SimDevice device(options);
+    QVERIFY(device.start());
+    Shell shell;
+    const QString port = opened ? QString::fromStdString(device.devicePath())
+                                : shell.path(QStringLiteral("missing"));
+    const QString recordPath = shell.path(QStringLiteral("units.") + format);
+
+    const Run run = shell.run(sendArguments(recordPath, {port}) << QStringLiteral("--unit")
+                                                                << QStringLiteral("SN 0042, A"));
+
+    QCOMPARE(run.exitCode, exitCode);
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(1));
+    const Record& record = records[0];
+    QVERIFY2(!record.contains(QStringLiteral("<broken>")), qPrintable(fileBytes(recordPath)));
+    const QDateTime time =
+        QDateTime::fromString(record[QStringLiteral("time")], Qt::ISODateWithMs);
+    QVERIFY(time.isValid());
+    QCOMPARE(time.timeSpec(), Qt::UTC);
+    QCOMPARE(record[QStringLiteral("unit")], QStringLiteral("SN 0042, A"));
+    QVERIFY(!record[QStringLiteral("operator")].isEmpty());
+    QCOMPARE(record[QStringLiteral("host")], QSysInfo::machineHostName());
+    QCOMPARE(record[QStringLiteral("port")], port);
+    QCOMPARE(record[QStringLiteral("device")], port);
+    QCOMPARE(record[QStringLiteral("file")], StartFile);
+    QCOMPARE(record[QStringLiteral("fileSha256")], startFileSha256());
+    QCOMPARE(linesWithoutTimes(record[QStringLiteral("lines")]), lines);
+    QCOMPARE(record[QStringLiteral("outcome")], outcome);
+}
+
+void TestCliRecords::severalPortsSeveralRecords_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const QString& format : formats())
+        QTest::newRow(qPrintable(format)) << format;
+}
+
+void TestCliRecords::severalPortsSeveralRecords()
+{
+    QFETCH(QString, format);
+    SimDevice first;
+    SimOptions refusing;
+    refusing.fixedAnswer = "ERR";
+    SimDevice second(refusing);
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.") + format);
+    const QStringList ports{QString::fromStdString(first.devicePath()),
+                            QString::fromStdString(second.devicePath())};
+
+    const Run run = shell.run(sendArguments(recordPath, ports));
+
+    QCOMPARE(run.exitCode, 5);
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(2));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(records[i][QStringLiteral("port")], ports[i]);
+        QCOMPARE(records[i][QStringLiteral("unit")], QString());
+        QCOMPARE(records[i][QStringLiteral("outcome")],
+                 i == 0 ? QStringLiteral("done") : QStringLiteral("refused"));
+    }
+    QCOMPARE(records[0][QStringLiteral("time")], records[1][QStringLiteral("time")]);
+}
+
+// An adapter the system describes: its by-id name and USB serial number, whichever name the
+// port was given by.
+void TestCliRecords::adapterIdentity()
+{
+    SimDevice device;
+    QVERIFY(device.start());
+    ScratchMachine machine;  // the program started below inherits its roots
+    QVERIFY(machine.isValid());
+    const QString byId = QStringLiteral("serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0");
+    const QString pts = QString::fromStdString(device.devicePath());
+    QVERIFY(machine.addLink(QStringLiteral("ttyUSB0"), pts));
+    QVERIFY(machine.addLink(byId, QStringLiteral("../../ttyUSB0")));
+    QVERIFY(machine.addUsbAdapter(QStringLiteral("ttyUSB0"), "0403", "6001", "FTDI",
+                                  "FT232R USB UART", "A1B2C3"));
+    QTemporaryDir scratch;
+    const QString recordPath = scratch.filePath(QStringLiteral("units.jsonl"));
+    for (const QString& port : {machine.dev(QStringLiteral("ttyUSB0")), machine.dev(byId)}) {
+        QProcess process;
+        process.start(QStringLiteral(QUORIX_CLI_PATH), sendArguments(recordPath, {port}));
+        QCOMPARE(Shell::finish(process).exitCode, 0);
+    }
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(2));
+    for (const Record& record : records) {
+        QCOMPARE(record[QStringLiteral("adapter")], machine.dev(byId));
+        QCOMPARE(record[QStringLiteral("adapterSerial")], QStringLiteral("A1B2C3"));
+    }
+}
+
+void TestCliRecords::csvHeaderOnlyInANewFile()
+{
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.csv"));
+    QVERIFY(writeFile(recordPath, {}));  // empty counts as new
+    const QStringList arguments =
+        sendArguments(recordPath, {QString::fromStdString(device.devicePath())});
+
+    QCOMPARE(shell.run(arguments).exitCode, 0);
+    QCOMPARE(shell.run(arguments).exitCode, 0);
+
+    const QByteArray bytes = fileBytes(recordPath);
+    QVERIFY(bytes.startsWith("time,unit,operator,host,port,device,adapter,adapterSerial,file,"
+                             "fileSha256,lines,outcome\r\n"));
+    QCOMPARE(bytes.count("time,unit"), 1);
+    QCOMPARE(bytes.count("\r\n"), 3);
+    QCOMPARE(parseCsv(bytes).size(), std::size_t(3));
+}
+
+void TestCliRecords::handWrittenContentKept_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("csv") << "csv" << QByteArray("time,unit\r\nwritten,by hand\r\n");
+    QTest::newRow("csv without a last line end") << "csv" << QByteArray("time,unit\r\nby hand");
+    QTest::newRow("jsonl") << "jsonl" << QByteArray("{\"note\":\"by hand\"}\n");
+    QTest::newRow("jsonl without a last line end") << "jsonl" << QByteArray("{\"note\":1}");
+}
+
+void TestCliRecords::handWrittenContentKept()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, before);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.") + format);
+    QVERIFY(writeFile(recordPath, before));
+
+    const QString port = QString::fromStdString(device.devicePath());
+    const Run run = shell.run(sendArguments(recordPath, {port}));
+
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray after = fileBytes(recordPath);
+    QVERIFY(after.startsWith(before));
+    const QByteArray added = after.mid(before.size());
+    const QByteArray lineEnd = format == u"csv" ? "\r\n" : "\n";
+    QCOMPARE(added.startsWith(lineEnd), !before.endsWith('\n'));
+    QVERIFY(!added.contains("time,unit,operator"));  // the file was not new
+    QVERIFY(added.endsWith(lineEnd));
+    QCOMPARE(added.count('\n'), before.endsWith('\n') ? 1 : 2);
+}
+
+void TestCliRecords::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString send = QStringLiteral("send");
+    const QString run = QStringLiteral("run");
+    const QString port = QStringLiteral("--port");
+    const QString record = QStringLiteral("--record");
+    QTest::newRow("another extension")
+        << QStringList{send, StartFile, port, "COM2", record, "units.txt"}
+        << "--record takes a file ending in .csv or .jsonl, not \"units.txt\"";
+    QTest::newRow("no extension")
+        << QStringList{send, StartFile, port, "COM2", record, "units"}
+        << "--record takes a file ending in .csv or .jsonl, not \"units\"";
+    QTest::newRow("unit without record")
+        << QStringList{send, StartFile, port, "COM2", "--unit", "A1"}
+        << "--unit names the unit in a record: it needs --record";
+    QTest::newRow("run without record") << QStringList{run, StartFile, port, "COM2"}
+                                        << "run needs --record";
+    QTest::newRow("run with unit")
+        << QStringList{run, StartFile, port, "COM2", record, "r.csv", "--unit", "A"}
+        << "run reads the units' labels on standard input; it takes no --unit";
+    QTest::newRow("run from standard input")
+        << QStringList{run, "-", port, "COM2", record, "r.csv"}
+        << "run reads the units' labels on standard input; FILE cannot be -";
+    QTest::newRow("run on two ports")
+        << QStringList{run, StartFile, port, "COM2", port, "COM3", record, "r.csv"}
+        << "run configures one unit at a time: give one --port";
+    QTest::newRow("record with check") << QStringList{"check", StartFile, record, "r.csv"}
+                                       << "only send and run take --record and --unit";
+}
+
+void TestCliRecords::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    Shell shell;
+    const Run run = shell.run(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, "quorix-cli: " + message + "\nTry 'quorix-cli --help'.\n");
+    QVERIFY(!QFileInfo::exists(QStringLiteral("r.csv")));
+}
+
+void TestCliRecords::unwritableRecordFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("folder");
+    for (const char* command : {"send", "run"}) {
+        QTest::addRow("%s: a folder", command) << command << true;
+        QTest::addRow("%s: a read-only file", command) << command << false;
+    }
+}
+
+// A record file that cannot be written is found before any device is touched.
+void TestCliRecords::unwritableRecordFile()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, folder);
+    if (!folder && geteuid() == 0)
+        QSKIP("root writes to a read-only file");
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.csv"));
+    if (folder) {
+        QVERIFY(QDir().mkpath(recordPath));
+    } else {
+        QVERIFY(writeFile(recordPath, "kept\r\n"));
+        QVERIFY(QFile::setPermissions(recordPath, QFile::ReadOwner));
+    }
+
+    const Run run = shell.run({command, StartFile, QStringLiteral("--port"),
+                               QString::fromStdString(device.devicePath()),
+                               QStringLiteral("--record"), recordPath},
+                              "A1\n");
+
+    QCOMPARE(run.exitCode, 7);
+    QVERIFY2(run.err.startsWith("quorix-cli: records cannot be written: " + recordPath + ": "),
+             qPrintable(run.err));
+    QVERIFY(device.receivedLines().empty());
+    QCOMPARE(run.out, QString());
+    if (!folder)
+        QCOMPARE(fileBytes(recordPath), QByteArray("kept\r\n"));
+}
+
+void TestCliRecords::recordLostAfterTheSend_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("send") << "send" << "(/dev/pts/N): done\n";
+    QTest::newRow("run") << "run" << "1 unit: 1 done, 0 refused, 0 failed\n";
+}
+
+// The file takes no more bytes (a full disk): the devices were configured, so the report says
+// so, the status says the record is missing, and what the file held stays whole.
+void TestCliRecords::recordLostAfterTheSend()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, out);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.csv"));
+    const QByteArray before = "time,unit\r\nkept,by hand\r\n";
+    QVERIFY(writeFile(recordPath, before));
+
+    QProcess process;
+    {
+        const FileSizeLimit full(rlim_t(before.size()));  // inherited by the program
+        QVERIFY(full.isActive());
+        shell.start(process, {command, StartFile, QStringLiteral("--port"),
+                              QString::fromStdString(device.devicePath()),
+                              QStringLiteral("--record"), recordPath});
+        QVERIFY(process.waitForStarted());
+    }
+    if (command == u"run")
+        process.write("A1\nA2\n");
+    process.closeWriteChannel();
+    const Run run = Shell::finish(process);
+
+    QCOMPARE(run.exitCode, 7);
+    QCOMPARE(device.receivedLines().size(), std::size_t(StartLines));
+    static const QRegularExpression pts(QStringLiteral("/dev/pts/\\d+"));
+    QVERIFY2(QString(run.out).replace(pts, QStringLiteral("/dev/pts/N")).endsWith(out),
+             qPrintable(run.out));
+    QVERIFY2(run.err.contains("quorix-cli: the record could not be written: " + recordPath
+                              + ": File too large\n"),
+             qPrintable(run.err));
+    QCOMPARE(fileBytes(recordPath), before);
+}
+
+void TestCliRecords::twoWritersAtOnce_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const QString& format : formats())
+        QTest::newRow(qPrintable(format)) << format;
+}
+
+// Two programs on two devices append to one file 20 times each, at the same time: every record
+// whole, none mixed into another.
+void TestCliRecords::twoWritersAtOnce()
+{
+    QFETCH(QString, format);
+    SimDevice first;
+    SimDevice second;
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.") + format);
+    const int rounds = 20;
+    const QString firstPort = QString::fromStdString(first.devicePath());
+    const QString secondPort = QString::fromStdString(second.devicePath());
+    for (int round = 0; round < rounds; ++round) {
+        QProcess one;
+        QProcess two;
+        const QString unit = QStringLiteral("--unit");
+        shell.start(one, sendArguments(recordPath, {firstPort})
+                             << unit << QStringLiteral("first %1").arg(round));
+        shell.start(two, sendArguments(recordPath, {secondPort})
+                             << unit << QStringLiteral("second %1").arg(round));
+        QCOMPARE(Shell::finish(one).exitCode, 0);
+        QCOMPARE(Shell::finish(two).exitCode, 0);
+    }
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(2 * rounds));
+    QStringList units;
+    for (const Record& record : records) {
+        QVERIFY2(!record.contains(QStringLiteral("<broken>")), qPrintable(record.first()));
+        QCOMPARE(record[QStringLiteral("outcome")], QStringLiteral("done"));
+        QCOMPARE(record[QStringLiteral("lines")].count(u'='), StartLines);
+        units << record[QStringLiteral("unit")];
+    }
+    units.sort();
+    QCOMPARE(units.removeDuplicates(), 0);
+    QCOMPARE(units.filter(QStringLiteral("first")).size(), rounds);
+}
+
+// Five labels, typed one after the other; the device refuses the second unit and is unplugged
+// after it: every unit has its record, the failed ones say how, the run goes on to the end.
+void TestCliRecords::runGoesOnWhenTheDeviceGoes()
+{
+    auto device = std::make_unique<SimDevice>();
+    QVERIFY(device->start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("line.csv"));
+    QVERIFY(writeFile(recordPath, {}));
+    QProcess process;
+    shell.start(process, {QStringLiteral("run"), StartFile, QStringLiteral("--port"),
+                          QString::fromStdString(device->devicePath()),
+                          QStringLiteral("--record"), recordPath});
+    QVERIFY(process.waitForStarted());
+    const QStringList labels{"SN-1", "SN-2", "", "SN-2", "SN-5"};
+    QStringList printed;
+    for (int unit = 0; unit < labels.size(); ++unit) {
+        if (unit == 1) {
+            SimOptions refusing;
+            refusing.fixedAnswer = "ERR";
+            device->setOptions(refusing);
+        }
+        if (unit == 2)
+            device->hangUp();
+        process.write((labels[unit] + u'\n').toUtf8());
+        while (!process.canReadLine())
+            QVERIFY(process.waitForReadyRead(30000));
+        printed << QString::fromUtf8(process.readLine());
+    }
+    process.closeWriteChannel();
+    const Run run = Shell::finish(process);
+
+    static const QRegularExpression time(QStringLiteral(" \\(\\d+\\.\\d\\d s\\)\\n$"));
+    QCOMPARE(printed.replaceInStrings(time, QStringLiteral("\n")),
+             QStringList({"unit 1 \"SN-1\": done\n", "unit 2 \"SN-2\": refused\n",
+                          "unit 3 (no label): not opened\n", "unit 4 \"SN-2\": not opened\n",
+                          "unit 5 \"SN-5\": not opened\n"}));
+    QCOMPARE(run.out, QStringLiteral("5 units: 1 done, 1 refused, 3 failed\n"));
+    QCOMPARE(run.exitCode, 5);
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(5));
+    const QStringList outcomes{"done", "refused", "not opened", "not opened", "not opened"};
+    for (int unit = 0; unit < 5; ++unit) {
+        QCOMPARE(records[unit][QStringLiteral("unit")], labels[unit]);
+        QCOMPARE(records[unit][QStringLiteral("outcome")], outcomes[unit]);
+    }
+}
+
+// Labels from a file, as a pipe gives them: line ends of either kind, blanks around a label,
+// an empty line, and a last label without a line end.
+void TestCliRecords::runFromAPipe()
+{
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("line.jsonl"));
+    const Run run = shell.run({QStringLiteral("run"), StartFile, QStringLiteral("--port"),
+                               QString::fromStdString(device.devicePath()),
+                               QStringLiteral("--record"), recordPath},
+                              "  A1 \r\nA2\n\r\nA3");
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.endsWith("4 units: 4 done, 0 refused, 0 failed\n"), qPrintable(run.out));
+    QCOMPARE(device.receivedLines().size(), std::size_t(4 * StartLines));
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(4));
+    const QStringList labels{"A1", "A2", "", "A3"};
+    for (int unit = 0; unit < 4; ++unit)
+        QCOMPARE(records[unit][QStringLiteral("unit")], labels[unit]);
+}
+
+void TestCliRecords::runStoppedBySignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("duringUnit");
+    QTest::newRow("SIGINT waiting for a label") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM waiting for a label") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT during a unit") << int(SIGINT) << true;
+    QTest::newRow("SIGTERM during a unit") << int(SIGTERM) << true;
+}
+
+// A stop signal ends the run after the unit in hand, with that unit's record and the summary.
+void TestCliRecords::runStoppedBySignal()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, duringUnit);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("line.csv"));
+    QProcess process;
+    shell.start(process, {QStringLiteral("run"), StartFile, QStringLiteral("--port"),
+                          QString::fromStdString(device.devicePath()),
+                          QStringLiteral("--record"), recordPath});
+    QVERIFY(process.waitForStarted());
+    process.write("A1\n");
+    while (!process.canReadLine())
+        QVERIFY(process.waitForReadyRead(30000));
+    const QString first = QString::fromUtf8(process.readLine());
+    QVERIFY2(first.startsWith("unit 1 \"A1\": done"), qPrintable(first));
+    if (duringUnit) {
+        SimOptions slow;
+        slow.answerDelayMs = 100;
+        device.setOptions(slow);
+        device.clearReceived();
+        process.write("A2\n");
+        QVERIFY(process.waitForBytesWritten(30000));
+        QVERIFY(device.waitForLines(2, 30000));
+    }
+    ::kill(pid_t(process.processId()), signalNumber);
+    const Run run = Shell::finish(process);
+
+    const QString name =
+        signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    QCOMPARE(run.exitCode, 128 + signalNumber);
+    QVERIFY2(run.err.endsWith("quorix-cli: stopped by " + name + u'\n'), qPrintable(run.err));
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(duringUnit ? 2 : 1));
+    if (duringUnit) {
+        QCOMPARE(records[1][QStringLiteral("outcome")], "stopped by " + name);
+        QVERIFY(run.out.startsWith("unit 2 \"A2\": stopped by " + name));
+        QVERIFY(device.receivedLines().size() < std::size_t(StartLines));
+    }
+    QVERIFY2(run.out.endsWith(QStringLiteral("%1 %2: 1 done, 0 refused, %3 failed\n")
+                                  .arg(records.size())
+                                  .arg(duringUnit ? "units" : "unit")
+                                  .arg(duringUnit ? 1 : 0)),
+             qPrintable(run.out));
+}
+
+QTEST_GUILESS_MAIN(TestCliRecords)
+#include "tst_cli_records.moc"
