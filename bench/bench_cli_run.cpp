@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +52,12 @@ std::vector<double> lineTimes(const QString& recordPath)
         sums.push_back(sum);
     }
     return sums;
+}
+
+int fail(const std::string& what, QProcess& process)
+{
+    std::fprintf(stderr, "failed: %s\n%s", what.c_str(), process.readAllStandardError().data());
+    return 1;
 }
 
 double median(std::vector<double> values)
@@ -92,19 +99,21 @@ int main(int argc, char** argv)
         process.write(QByteArray("SN-") + QByteArray::number(unit) + '\n');
         while (!process.canReadLine()) {
             if (!process.waitForReadyRead(30000))
-                return 1;
+                return fail("no line for unit " + std::to_string(unit), process);
         }
         wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (!process.readLine().contains(": done ("))
-            return 1;
+        const QByteArray line = process.readLine();
+        if (!line.contains(": done (")) {
+            return fail(line.toStdString(), process);
+        }
         (unit == 1 ? peakFirst : peakLast) = peakKb(process.processId());
     }
     process.closeWriteChannel();
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return 1;
+        return fail("exit status " + std::to_string(process.exitCode()), process);
     const std::vector<double> onWire = lineTimes(recordPath);
     if (onWire.size() != wall.size())
-        return 1;
+        return fail(std::to_string(onWire.size()) + " records", process);
     std::vector<double> beyond;
     for (std::size_t i = 0; i < wall.size(); ++i)
         beyond.push_back(wall[i] - onWire[i]);
