@@ -32,18 +32,26 @@ double milliseconds(const ExchangeRecord& record)
     return double(record.duration.count()) / 1000.0;
 }
 
-// The device's answer, or what took the place of one.
-QString answerText(const ExchangeRecord& record)
+// What took the place of an answer; empty for an answer.
+QString missingAnswer(const ExchangeRecord& record)
 {
     switch (record.outcome) {
-    case ExchangeRecord::Outcome::Answered: return fromStd(VisibleBytes(record.answer));
-    case ExchangeRecord::Outcome::TimedOut: return QStringLiteral("(no answer)");
-    case ExchangeRecord::Outcome::DeviceGone: return QStringLiteral("(device gone)");
-    case ExchangeRecord::Outcome::Cancelled: return QStringLiteral("(cancelled)");
+    case ExchangeRecord::Outcome::TimedOut: return QStringLiteral("no answer");
+    case ExchangeRecord::Outcome::DeviceGone: return QStringLiteral("device gone");
+    case ExchangeRecord::Outcome::Cancelled: return QStringLiteral("cancelled");
+    case ExchangeRecord::Outcome::Answered:
     case ExchangeRecord::Outcome::OpenFailed:
     case ExchangeRecord::Outcome::ValuesRefused: break;
     }
     return {};
+}
+
+// The device's answer as a person can read it, or "(no answer)".
+QString answerText(const ExchangeRecord& record)
+{
+    if (record.outcome == ExchangeRecord::Outcome::Answered)
+        return fromStd(VisibleBytes(record.answer));
+    return u'(' + missingAnswer(record) + u')';
 }
 
 bool isExchange(const ExchangeRecord& record)
@@ -106,7 +114,7 @@ QJsonArray linesJson(const PortReport& report)
         if (record.outcome == ExchangeRecord::Outcome::Answered)
             line.insert(QStringLiteral("answer"), fromStd(record.answer));
         else
-            line.insert(QStringLiteral("noAnswer"), answerText(record).mid(1).chopped(1));
+            line.insert(QStringLiteral("noAnswer"), missingAnswer(record));
         lines.append(line);
     }
     return lines;
