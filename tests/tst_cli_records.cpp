@@ -51,6 +51,8 @@ private slots:
     void runFromAPipe();
     void runStoppedBySignal_data();
     void runStoppedBySignal();
+    void labelsAsWritten_data();
+    void labelsAsWritten();
 };
 
 namespace {
@@ -724,4 +726,38 @@ void TestCliRecords::runStoppedBySignal()
 }
 
 QTEST_GUILESS_MAIN(TestCliRecords)
+void TestCliRecords::labelsAsWritten_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("csv plain") << "csv" << "SN-0042" << "SN-0042";
+    QTest::newRow("csv formula") << "csv" << "=HYPERLINK(\"x\")" << "'=HYPERLINK(\"x\")";
+    QTest::newRow("csv plus") << "csv" << "+1-555" << "'+1-555";
+    QTest::newRow("csv minus") << "csv" << "-2" << "'-2";
+    QTest::newRow("csv at") << "csv" << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("jsonl formula") << "jsonl" << "=HYPERLINK(\"x\")" << "=HYPERLINK(\"x\")";
+}
+
+// A label is data: in CSV a spreadsheet must show it, never run it as a formula.
+void TestCliRecords::labelsAsWritten()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, label);
+    QFETCH(QString, recorded);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.") + format);
+
+    const Run run = shell.run(
+        sendArguments(recordPath, {QString::fromStdString(device.devicePath())})
+        << QStringLiteral("--unit") << label);
+
+    QCOMPARE(run.exitCode, 0);
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(1));
+    QCOMPARE(records[0][QStringLiteral("unit")], recorded);
+}
+
 #include "tst_cli_records.moc"

@@ -40,6 +40,8 @@ void TestLineAssembler::assembles_data()
                                              << QByteArray("OK");
     QTest::newRow("line split over chunks") << QByteArrayList{"O", "K\r\n"} << 1
                                              << QByteArray("OK");
+    QTest::newRow("a line end first ends no line")
+        << QByteArrayList{"\n", "OK\r\n"} << 1 << QByteArray("OK");
     QTest::newRow("no line end") << QByteArrayList{"OK"} << 0 << QByteArray();
 }
 

@@ -74,9 +74,15 @@ QString linesCell(const PortReport& report)
 }
 
 // RFC 4180, quoted also when a ';' is in it: spreadsheets that split on ';' keep it whole.
+// A field that a spreadsheet would run as a formula (a label scanned from "=cmd|..." or typed
+// as "+1") starts with an apostrophe, which spreadsheets show as text; the JSON lines keep the
+// text as it came.
 QByteArray csvField(const QString& text)
 {
     QByteArray bytes = text.toUtf8();
+    static const QByteArray formulaStarts = QByteArrayLiteral("=+-@\t\r");
+    if (!bytes.isEmpty() && formulaStarts.contains(bytes.front()))
+        bytes.prepend('\'');
     const bool quote = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r')
                        || bytes.contains('\n') || bytes.contains(';');
     if (!quote)

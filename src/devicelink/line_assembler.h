@@ -17,6 +17,8 @@ public:
 private:
     char buffer[MaxLineLength + 1] = {};
     int length = 0;
-    bool skipMark = false;
+    // A line end that comes first is the tail of a line sent before this reader began (a device
+    // that ends its lines late, or a port opened between the CR and the LF): swallowed.
+    bool skipMark = true;
     std::string completed;
 };
