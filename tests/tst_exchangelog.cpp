@@ -1,5 +1,6 @@
 #include "exchange_result.h"
 #include "exchange_text.h"
+#include "operation_conclusion.h"
 #include "operation_records.h"
 #include "simulated_ports.h"
 #include "start_configuration.h"
@@ -85,6 +86,8 @@ private slots:
     void openFailure();
     void recordsOfOthersNotCounted_data();
     void recordsOfOthersNotCounted();
+    void conclusionWords_data();
+    void conclusionWords();
 };
 
 void TestExchangeLog::transferRecords_data()
@@ -257,6 +260,85 @@ void TestExchangeLog::recordsOfOthersNotCounted()
     QCOMPARE(RemoveErrorsResult(seen).text, std::string("Errors removed"));
     QCOMPARE(othersRecords, std::size_t(other == u"own operation" ? 1 : 0));
     QCOMPARE(ports.comm.exchangeLog().currentOperation(), std::uint64_t(0));
+}
+
+// Collects the conclusions told to a log.
+class Conclusions : public ExchangeObserver {
+public:
+    void recordExchange(const ExchangeRecord&) override {}
+    void recordConclusion(const ExchangeConclusion& conclusion) override
+    {
+        told.push_back(conclusion);
+    }
+    std::vector<ExchangeConclusion> told;
+};
+
+void TestExchangeLog::conclusionWords_data()
+{
+    using Outcome = ExchangeRecord::Outcome;
+    QTest::addColumn<QList<int>>("outcomes");  // per record; answered ones: "OK" unless -1
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("text");
+    const int ok = int(Outcome::Answered);
+    const int err = -1;
+    QTest::newRow("done") << QList<int>(7, ok) << 7 << "outcome: done (7 of 7 lines sent)";
+    QTest::newRow("one line done") << QList<int>{ok} << 1 << "outcome: done (1 of 1 line sent)";
+    QTest::newRow("refused") << QList<int>{ok, err, ok, err} << 4
+                             << "outcome: refused (4 of 4 lines sent, 2 refused)";
+    QTest::newRow("no answer") << QList<int>{ok, ok, int(Outcome::TimedOut)} << 7
+                               << "outcome: no answer (3 of 7 lines sent)";
+    QTest::newRow("wait ended") << QList<int>{int(Outcome::Cancelled)} << 7
+                                << "outcome: no answer (1 of 7 lines sent)";
+    QTest::newRow("device gone") << QList<int>{err, ok, ok, int(Outcome::DeviceGone)} << 7
+                                 << "outcome: device gone (4 of 7 lines sent, 1 refused)";
+    QTest::newRow("not opened") << QList<int>{int(Outcome::OpenFailed)} << 7
+                                << "outcome: not opened (nothing sent)";
+    QTest::newRow("values refused") << QList<int>{int(Outcome::ValuesRefused)} << 7
+                                    << "outcome: values refused (nothing sent)";
+    QTest::newRow("no records") << QList<int>{} << 7 << QString();
+}
+
+// The end of an operation in the command line's words, on the port of its last record; an
+// operation that never reached a port tells nothing.
+void TestExchangeLog::conclusionWords()
+{
+    QFETCH(QList<int>, outcomes);
+    QFETCH(int, expected);
+    QFETCH(QString, text);
+    std::vector<ExchangeRecord> records;
+    for (int outcome : outcomes) {
+        ExchangeRecord record;
+        record.portName = "COM4";
+        record.devicePath = "/dev/ttyUSB1";
+        record.operation = 9;
+        record.outcome = outcome < 0 ? ExchangeRecord::Outcome::Answered
+                                     : ExchangeRecord::Outcome(outcome);
+        if (record.outcome == ExchangeRecord::Outcome::Answered)
+            record.answer = outcome < 0 ? "ERR" : "OK";
+        records.push_back(record);
+    }
+    ExchangeLog log;
+    Conclusions conclusions;
+    log.addObserver(&conclusions);
+    ConcludeOperation(log, records, expected);
+
+    if (text.isEmpty()) {
+        QVERIFY(conclusions.told.empty());
+        return;
+    }
+    QCOMPARE(conclusions.told.size(), std::size_t(1));
+    const ExchangeConclusion& told = conclusions.told.front();
+    QCOMPARE(QString::fromStdString(told.text), text);
+    QCOMPARE(told.failed, !text.startsWith(QStringLiteral("outcome: done")));
+    QCOMPARE(told.portName, std::string("COM4"));
+    QCOMPARE(told.devicePath, std::string("/dev/ttyUSB1"));
+    QCOMPARE(told.operation, std::uint64_t(9));
+    const std::string line = FormatConclusion(told, LogTime::TimeOnly);
+    QVERIFY2(QRegularExpression(QStringLiteral("^[=!] \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM4 "
+                                               "/dev/ttyUSB1  ") + QRegularExpression::escape(text)
+                                + u'$').match(QString::fromStdString(line)).hasMatch(),
+             line.c_str());
+    QCOMPARE(line[0], told.failed ? '!' : '=');
 }
 
 QTEST_GUILESS_MAIN(TestExchangeLog)

@@ -77,6 +77,7 @@ class TestExchangeLogFile : public QObject {
 private slots:
     void appendsRecords();
     void nothingWrittenWithoutRecords();
+    void conclusionsNameTheirWriter();
     void rotatesAtItsBound();
     void twoProgramsShareTheFile_data();
     void twoProgramsShareTheFile();
@@ -130,6 +131,40 @@ void TestExchangeLogFile::nothingWrittenWithoutRecords()
     }
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("quorix"))));
+}
+
+// The ends of operations go beside the records, which keep their lines byte for byte; a named
+// writer is said once after the session line and on every conclusion.
+void TestExchangeLogFile::conclusionsNameTheirWriter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("communication.log"));
+    ExchangeConclusion failed;
+    failed.when = std::chrono::system_clock::now();
+    failed.portName = "COM1";
+    failed.devicePath = "/dev/ttyUSB0";
+    failed.text = "outcome: no answer (2 of 7 lines sent)";
+    failed.failed = true;
+    const ExchangeRecord first = answered(1);
+    const ExchangeRecord second = answered(2);
+    {
+        ExchangeLogFile log(path.toStdString());
+        log.setWriter("quorix-cli");
+        log.recordExchange(first);
+        log.recordExchange(second);
+        log.recordConclusion(failed);
+    }
+    const QByteArray writer = "quorix-cli, process "
+                              + QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArrayList lines = linesOf(path);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith("= session started "), lines[0].constData());
+    QCOMPARE(lines[1], "= written by " + writer);
+    QCOMPARE(lines[2] + '\n', lineOf(first));
+    QCOMPARE(lines[3] + '\n', lineOf(second));
+    QCOMPARE(lines[4], QByteArray::fromStdString(FormatConclusion(failed, LogTime::DateAndTime))
+                           + "  (" + writer + ')');
+    QVERIFY(lines[4].startsWith("! "));
 }
 
 void TestExchangeLogFile::rotatesAtItsBound()

@@ -20,6 +20,13 @@ void ExchangeLog::record(const ExchangeRecord& record)
         observer->recordExchange(record);
 }
 
+void ExchangeLog::conclude(const ExchangeConclusion& conclusion)
+{
+    const auto listening = observers;
+    for (auto* observer : listening)
+        observer->recordConclusion(conclusion);
+}
+
 std::uint64_t ExchangeLog::setCurrentOperation(std::uint64_t id)
 {
     const std::uint64_t replaced = current;

@@ -28,11 +28,24 @@ struct ExchangeRecord {
     std::uint64_t operation = 0;  // the operation that made it (see ExchangeLog); 0 = none
 };
 
+// How an operation of one or more exchanges ended, in the words of the layer that judges it:
+// one line in a log, after the operation's records.
+struct ExchangeConclusion {
+    std::chrono::system_clock::time_point when;
+    std::string portName;
+    std::string devicePath;
+    std::string text;     // "outcome: done (7 of 7 lines sent)"
+    bool failed = false;  // anything but done; stands out as an answer other than "OK" does
+    std::uint64_t operation = 0;
+};
+
 // Receives every record; called on the thread that runs the exchange and must not block it.
 class ExchangeObserver {
 public:
     virtual ~ExchangeObserver() = default;
     virtual void recordExchange(const ExchangeRecord& record) = 0;
+    // Only the logs a person reads want the end of an operation besides its records.
+    virtual void recordConclusion(const ExchangeConclusion& /*conclusion*/) {}
 };
 
 // Hands each record to every observer in the order they were added. Observers are not owned and
@@ -45,6 +58,7 @@ public:
     void addObserver(ExchangeObserver* observer);
     void removeObserver(ExchangeObserver* observer);
     void record(const ExchangeRecord& record);
+    void conclude(const ExchangeConclusion& conclusion);
 
     std::uint64_t newOperation() { return ++lastOperation; }  // never 0
     std::uint64_t currentOperation() const { return current; }

@@ -3,6 +3,7 @@
 #include "exchange_text.h"
 #include "shared_log_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -19,7 +20,11 @@ QByteArray sessionLine()
 // many records were lost since, with why. It goes out with the next record that can be written.
 class Owed {
 public:
-    Owed() : session(sessionLine().toStdString()) {}
+    explicit Owed(const std::string& writer) : session(sessionLine().toStdString())
+    {
+        if (!writer.empty())
+            session += "= written by " + writer + '\n';
+    }
 
     void lose(std::size_t count, const std::string& cause)
     {
@@ -45,10 +50,21 @@ private:
     std::string why;
 };
 
+using Entry = ExchangeLogFile::Entry;
+
+std::string lineOf(const Entry& entry, const std::string& writer)
+{
+    if (const auto* record = std::get_if<ExchangeRecord>(&entry))
+        return FormatExchange(*record, LogTime::DateAndTime) + '\n';
+    const std::string line = FormatConclusion(std::get<ExchangeConclusion>(entry),
+                                              LogTime::DateAndTime);
+    return writer.empty() ? line + '\n' : line + "  (" + writer + ")\n";
+}
+
 // Writes a batch under one hold of the file's lock, each record whole or not at all; false
 // when one was lost.
-bool writeBatch(SharedLogFile& file, Owed& owed, const std::deque<ExchangeRecord>& batch,
-                std::string& failure)
+bool writeBatch(SharedLogFile& file, Owed& owed, const std::deque<Entry>& batch,
+                const std::string& writer, std::string& failure)
 {
     bool written = true;
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -57,7 +73,7 @@ bool writeBatch(SharedLogFile& file, Owed& owed, const std::deque<ExchangeRecord
             owed.lose(batch.size() - i, failure);
             return false;
         }
-        const std::string line = FormatExchange(batch[i], LogTime::DateAndTime) + '\n';
+        const std::string line = lineOf(batch[i], writer);
         if (file.append(owed.text() + line, failure)) {
             owed.paid();
         } else {
@@ -97,6 +113,22 @@ ExchangeLogFile::~ExchangeLogFile()
 
 void ExchangeLogFile::recordExchange(const ExchangeRecord& record)
 {
+    queueEntry(record);
+}
+
+void ExchangeLogFile::recordConclusion(const ExchangeConclusion& conclusion)
+{
+    queueEntry(conclusion);
+}
+
+void ExchangeLogFile::setWriter(const std::string& program)
+{
+    std::lock_guard lock(mutex);
+    writer = program + ", process " + std::to_string(QCoreApplication::applicationPid());
+}
+
+void ExchangeLogFile::queueEntry(Entry entry)
+{
     bool first = false;
     {
         std::lock_guard lock(mutex);
@@ -106,7 +138,7 @@ void ExchangeLogFile::recordExchange(const ExchangeRecord& record)
             return;
         }
         first = queue.empty();
-        queue.push_back(record);
+        queue.push_back(std::move(entry));
         if (!worker.joinable()) {
             try {
                 worker = std::thread([this] { run(); });
@@ -141,15 +173,16 @@ std::string ExchangeLogFile::lastError() const
 void ExchangeLogFile::run()
 {
     SharedLogFile file(filePath, limit);
-    Owed owed;
     std::unique_lock lock(mutex);
+    const std::string program = writer;
+    Owed owed(program);
     for (;;) {
         wake.wait(lock, [this] { return stopping || !queue.empty() || dropped > 0; });
         if (queue.empty() && dropped == 0)
             break;  // stopping, and nothing left
         // Gather the rest of a running transfer: one write after it instead of one per line.
         wake.wait_for(lock, GatherTime, [this] { return stopping || flushWaiters > 0; });
-        std::deque<ExchangeRecord> batch;
+        std::deque<Entry> batch;
         batch.swap(queue);
         const std::size_t lost = dropped;
         dropped = 0;
@@ -157,7 +190,7 @@ void ExchangeLogFile::run()
         if (lost > 0)
             owed.lose(lost, "more came than the disk took");
         std::string failure;
-        const bool written = writeBatch(file, owed, batch, failure);
+        const bool written = writeBatch(file, owed, batch, program, failure);
         lock.lock();
         error = written ? std::string() : failure;
         handledCount += batch.size() + lost;

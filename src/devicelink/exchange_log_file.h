@@ -9,13 +9,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 
 // Appends every record as one line (see FormatExchange) to a text file, on a worker thread of
 // its own, so that an exchange never waits for the disk. The file is kept under a size bound:
 // when a line would pass it, the file becomes "<path>.1" (replacing the one before) and a new
 // file starts; several programs may share the file (see SharedLogFile). A line is written whole
 // or not at all; a file that cannot be written costs only its records, the reason is kept, and
-// the next line written is preceded by a note of how many were lost.
+// the next line written is preceded by a note of how many were lost. The end of an operation
+// (see ExchangeConclusion) is a line of its own after its records; with a writer named, the file
+// says beside the session's first line which program wrote it, and every conclusion line ends
+// with that program and its process id, so that the lines of several programs can be told apart.
 class ExchangeLogFile : public ExchangeObserver {
 public:
     static constexpr std::int64_t DefaultLimit = 2 * 1024 * 1024;
@@ -28,6 +32,9 @@ public:
     ExchangeLogFile& operator=(const ExchangeLogFile&) = delete;
 
     void recordExchange(const ExchangeRecord& record) override;  // queues; never waits on disk
+    void recordConclusion(const ExchangeConclusion& conclusion) override;  // the same
+    // The program that writes, "quorix-cli"; only before the first record.
+    void setWriter(const std::string& program);
     // Returns once everything queued so far is written or lost; bounded by the wait for another
     // program's lock (SharedLogFile::LockWait).
     void flush();
@@ -37,7 +44,10 @@ public:
     // Where this system keeps a program's state (exchange_log_path_*.cpp).
     static std::string DefaultPath();
 
+    using Entry = std::variant<ExchangeRecord, ExchangeConclusion>;
+
 private:
+    void queueEntry(Entry entry);
     void run();
 
     const std::string filePath;
@@ -45,7 +55,8 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;
-    std::deque<ExchangeRecord> queue;
+    std::string writer;  // "quorix-cli, process 4242"; empty when not named
+    std::deque<Entry> queue;
     std::size_t dropped = 0;
     std::uint64_t queuedCount = 0;   // records handed in (dropped ones included)
     std::uint64_t handledCount = 0;  // records written or lost

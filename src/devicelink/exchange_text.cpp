@@ -52,6 +52,16 @@ std::string timeText(std::chrono::system_clock::time_point when, LogTime style)
     return QDateTime::fromMSecsSinceEpoch(ms).toString(format).toStdString();
 }
 
+// "2026-12-13 07:00:00.123  COM2 /dev/ttyUSB0": when, and where, as every line of a log says it.
+std::string placeText(std::chrono::system_clock::time_point when, const std::string& portName,
+                      const std::string& devicePath, LogTime style)
+{
+    std::string text = timeText(when, style) + "  " + portName;
+    if (!devicePath.empty() && devicePath != portName)
+        text += " " + devicePath;
+    return text;
+}
+
 }  // namespace
 
 std::string VisibleBytes(std::string_view bytes)
@@ -104,13 +114,18 @@ std::string OutcomeText(const ExchangeRecord& record)
 std::string FormatExchange(const ExchangeRecord& record, LogTime time)
 {
     using Outcome = ExchangeRecord::Outcome;
-    std::string line = IsOkAnswer(record) ? "  " : "! ";
-    line += timeText(record.when, time) + "  " + record.portName;
-    if (!record.devicePath.empty() && record.devicePath != record.portName)
-        line += " " + record.devicePath;
+    std::string line = (IsOkAnswer(record) ? "  " : "! ")
+                       + placeText(record.when, record.portName, record.devicePath, time);
     if (record.outcome == Outcome::OpenFailed || record.outcome == Outcome::ValuesRefused)
         return line + "  " + OutcomeText(record);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(record.duration);
     return line + "  > \"" + VisibleBytes(record.sent) + "\"  < " + OutcomeText(record) + "  ("
            + std::to_string(ms.count()) + " ms)";
+}
+
+std::string FormatConclusion(const ExchangeConclusion& conclusion, LogTime time)
+{
+    return (conclusion.failed ? "! " : "= ")
+           + placeText(conclusion.when, conclusion.portName, conclusion.devicePath, time) + "  "
+           + conclusion.text;
 }

@@ -21,3 +21,7 @@ enum class LogTime { TimeOnly, DateAndTime };
 // One log line: time to the millisecond, port and device, the line sent, how it ended; an answer
 // other than "OK" starts with "!".
 std::string FormatExchange(const ExchangeRecord& record, LogTime time);
+
+// The line that ends an operation: time, port and device as on a record's line, then the
+// conclusion's text; it starts with "=", or with "!" when the operation failed.
+std::string FormatConclusion(const ExchangeConclusion& conclusion, LogTime time);
