@@ -127,6 +127,8 @@ private slots:
     void clearAndSave();
     void saveFailureSaysWhy();
     void logFileWritten();
+    void outcomeOfEachTransfer_data();
+    void outcomeOfEachTransfer();
     void unwritableStateFolder();
 };
 
@@ -394,10 +396,15 @@ void TestLogWindow::openFailureResult()
     QVERIFY(rig.window.resultField().showsFailure());
     LogWindow& log = rig.window.showCommunicationLog();
     const QString gone = folder.filePath(QStringLiteral("gone"));
-    QVERIFY2(log.shownText().endsWith(QStringLiteral("COM3 %1  port could not be opened: %1: "
-                                                     "No such file or directory").arg(gone)),
-             qPrintable(log.shownText()));
-    QVERIFY(log.shownText().startsWith(u'!'));
+    const QStringList lines = log.shownText().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(QStringLiteral("COM3 %1  port could not be opened: %1: "
+                                              "No such file or directory").arg(gone)),
+             qPrintable(lines[0]));
+    QVERIFY(lines[0].startsWith(u'!'));
+    QVERIFY2(lines[1].startsWith(u'!') && lines[1].endsWith(QStringLiteral(
+                 "COM3 %1  outcome: not opened (nothing sent)").arg(gone)),
+             qPrintable(lines[1]));
 }
 
 // While a transfer runs at the device's pace, the open log shows each record as it comes and
@@ -430,18 +437,19 @@ void TestLogWindow::followsPacedTransfer()
     rig.sendConfiguration();
     sampler.stop();
 
-    QCOMPARE(logLines(rig).size(), 67);
+    QCOMPARE(logLines(rig).size(), 68);  // the records and how the transfer ended
     QVERIFY(alwaysAtBottom);
     const auto inBetween = std::count_if(shownWhileRunning.begin(), shownWhileRunning.end(),
                                          [](int n) { return n > 0 && n < 7; });
     QVERIFY2(inBetween > 0, "no record was seen while the transfer ran");
-    QVERIFY(logLines(rig).last().contains(QStringLiteral("> \"cf 0\"  < \"OK\"")));
+    QVERIFY(logLines(rig)[66].contains(QStringLiteral("> \"cf 0\"  < \"OK\"")));
+    QVERIFY(logLines(rig).last().endsWith(QStringLiteral("  outcome: done (7 of 7 lines sent)")));
 
     // A reader who scrolled up keeps the place.
     bar->setValue(0);
     rig.sendConfiguration();
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(logLines(rig).size(), 74);
+    QCOMPARE(logLines(rig).size(), 76);
 }
 
 void TestLogWindow::answersOtherThanOkStandOut()
@@ -453,7 +461,7 @@ void TestLogWindow::answersOtherThanOkStandOut()
     rig.sendConfiguration();  // an empty cycle text: the device answers "cf " with an ERR
 
     const QStringList lines = logLines(rig);
-    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.size(), 8);  // the records, then how the transfer ended
     int bold = 0;
     for (QTextBlock block = logView(rig).document()->begin(); block.isValid();
          block = block.next()) {
@@ -462,8 +470,10 @@ void TestLogWindow::answersOtherThanOkStandOut()
         QCOMPARE(block.text().startsWith(u'!'), notOk);
         bold += standsOut(block) ? 1 : 0;
     }
-    QCOMPARE(bold, 1);
-    QVERIFY(lines.last().contains(QStringLiteral("< \"ERR bad argument\"")));
+    QCOMPARE(bold, 2);
+    QVERIFY(lines[6].contains(QStringLiteral("< \"ERR bad argument\"")));
+    QVERIFY2(lines.last().endsWith(QStringLiteral("outcome: refused (7 of 7 lines sent, 1 refused)")),
+             qPrintable(lines.last()));
     QVERIFY2(rig.window.resultField().text().startsWith(QStringLiteral("1 of 7 refused")),
              qPrintable(rig.window.resultField().text()));
 }
@@ -486,8 +496,9 @@ void TestLogWindow::lineEndSplitOverReads()
 
     QVERIFY(std::any_of(received.begin(), received.end(),
                         [](const std::string& bytes) { return bytes == "\nOK\r"; }));
-    const QStringList lines = logLines(rig);
-    QCOMPARE(lines.size(), 7);
+    QStringList lines = logLines(rig);
+    QCOMPARE(lines.size(), 8);
+    QVERIFY(lines.takeLast().endsWith(QStringLiteral("  outcome: done (7 of 7 lines sent)")));
     for (const QString& line : lines) {
         QVERIFY2(line.startsWith(QStringLiteral("  ")), qPrintable(line));
         QVERIFY2(line.contains(QRegularExpression(QStringLiteral("< \"OK\"  \\(\\d+ ms\\)$"))),
@@ -503,7 +514,7 @@ void TestLogWindow::clickOnResultOpensLog()
     QVERIFY(!rig.window.communicationLog());
     QTest::mouseClick(&rig.window.resultField(), Qt::LeftButton);
     QVERIFY(rig.window.communicationLog() && rig.window.communicationLog()->isVisible());
-    QCOMPARE(logLines(rig).size(), 7);
+    QCOMPARE(logLines(rig).size(), 8);
 }
 
 void TestLogWindow::clearAndSave()
@@ -518,11 +529,15 @@ void TestLogWindow::clearAndSave()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = saved.readAll().split('\n');
-    QCOMPARE(lines.size(), 8);  // seven lines and the end of the last
+    QCOMPARE(lines.size(), 9);  // seven records, the outcome and the end of the last
     const QRegularExpression dated(
         QStringLiteral("^  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM2 "));
     QVERIFY(dated.match(QString::fromLatin1(lines[0])).hasMatch());
     QVERIFY(lines[6].contains("> \"cf 0\"  < \"OK\""));
+    const QRegularExpression outcome(QStringLiteral(
+        "^= \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  COM2 .*  "
+        "outcome: done \\(7 of 7 lines sent\\)$"));
+    QVERIFY2(outcome.match(QString::fromLatin1(lines[7])).hasMatch(), lines[7].constData());
 
     QTest::mouseClick(child<QAbstractButton>(log, "button_clear"), Qt::LeftButton);
     QCOMPARE(log.shownText(), QString());
@@ -557,12 +572,69 @@ void TestLogWindow::logFileWritten()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.size(), 10);
     QVERIFY(lines[0].startsWith("= session started "));
-    QVERIFY(lines[1].contains("COM2 " + QFile::encodeName(QString::fromStdString(
-                                             rig.port.device.devicePath()))));
+    const QByteArray program =
+        "quorix, process " + QByteArray::number(QCoreApplication::applicationPid());
+    QCOMPARE(lines[1], "= written by " + program);
+    const QByteArray device = QFile::encodeName(QString::fromStdString(
+        rig.port.device.devicePath()));
+    QVERIFY(lines[2].contains("COM2 " + device));
+    QVERIFY2(lines[9].startsWith("= ") && lines[9].endsWith(
+                 "  COM2 " + device + "  outcome: done (7 of 7 lines sent)  (" + program + ')'),
+             lines[9].constData());
     LogWindow& log = rig.window.showCommunicationLog();
     QCOMPARE(child<QLabel>(log, "label_file")->text(), QStringLiteral("Also written to ") + path);
+}
+
+void TestLogWindow::outcomeOfEachTransfer_data()
+{
+    QTest::addColumn<SimOptions>("options");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("outcome");
+
+    SimOptions err;
+    err.fixedAnswer = "ERR bad argument";
+    SimOptions silent;
+    silent.silentFromLine = 3;
+    SimOptions hangUp;
+    hangUp.hangUpAfterLines = 4;
+    QTest::newRow("done") << SimOptions{} << 7 << "done (7 of 7 lines sent)";
+    QTest::newRow("refused") << err << 7 << "refused (7 of 7 lines sent, 7 refused)";
+    QTest::newRow("no answer") << silent << 3 << "no answer (3 of 7 lines sent)";
+    QTest::newRow("device gone") << hangUp << 4 << "device gone (4 of 7 lines sent)";
+}
+
+// After a transfer's records, one line in the command line's words says how it ended: in the
+// window, standing out unless done, and in the log file, saying which program wrote it.
+void TestLogWindow::outcomeOfEachTransfer()
+{
+    QFETCH(SimOptions, options);
+    QFETCH(int, records);
+    QFETCH(QString, outcome);
+    WindowOnDevice rig(options);
+    QVERIFY(rig.shown());
+    rig.window.showCommunicationLog();
+    rig.sendConfiguration();
+
+    const QString device = QString::fromStdString(rig.port.device.devicePath());
+    const QString ending = QStringLiteral("  COM2 ") + device + QStringLiteral("  outcome: ")
+                           + outcome;
+    const QStringList lines = logLines(rig);
+    QCOMPARE(lines.size(), records + 1);
+    QVERIFY2(lines.last().endsWith(ending), qPrintable(lines.last()));
+    const bool done = outcome.startsWith(QStringLiteral("done"));
+    QCOMPARE(lines.last().at(0), done ? u'=' : u'!');
+    QCOMPARE(standsOut(logView(rig).document()->lastBlock()), !done);
+
+    rig.window.logFile().flush();
+    QFile file(QString::fromStdString(rig.window.logFile().location()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray last = file.readAll().trimmed().split('\n').last();
+    const QString program = QStringLiteral("  (quorix, process %1)")
+                                .arg(QCoreApplication::applicationPid());
+    QVERIFY2(last.endsWith((ending + program).toUtf8()), last.constData());
+    QCOMPARE(last.at(0), done ? '=' : '!');
 }
 
 void TestLogWindow::unwritableStateFolder()
@@ -583,7 +655,7 @@ void TestLogWindow::unwritableStateFolder()
     LogWindow& log = window->showCommunicationLog();
     QVERIFY(child<QLabel>(log, "label_file")->text().startsWith(
         QStringLiteral("The log file cannot be written: /sys/quorix-state")));
-    QCOMPARE(log.shownText().split(u'\n').size(), 7);
+    QCOMPARE(log.shownText().split(u'\n').size(), 8);
 }
 
 QTEST_MAIN(TestLogWindow)

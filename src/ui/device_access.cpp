@@ -1,6 +1,8 @@
 #include "device_access.h"
 
 #include "exchange_result.h"
+#include "operation_conclusion.h"
+#include "operation_records.h"
 #include "quorix_comm.h"
 
 #include <utility>
@@ -32,7 +34,10 @@ bool DeviceAccess::finishOpen()
 bool DeviceAccess::failed()
 {
     reportResult(OpenFailureResult(comm_.portName(), comm_.openFailure()));
+    // The press that wanted the port ends here: the log says so as it says a transfer's end.
+    OperationRecords opening(comm_.exchangeLog());
     comm_.ShowOpenError(openingIndex);
+    ConcludeOperation(comm_.exchangeLog(), opening.records(), 1);
     return false;
 }
 

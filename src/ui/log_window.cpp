@@ -15,14 +15,21 @@
 
 namespace {
 
-QTextCharFormat lineFormat(const ExchangeRecord& record)
+QTextCharFormat lineFormat(bool standsOut)
 {
     QTextCharFormat format;
-    if (!IsOkAnswer(record)) {
+    if (standsOut) {
         format.setForeground(QColor(0xB0, 0x00, 0x00));
         format.setFontWeight(QFont::Bold);
     }
     return format;
+}
+
+std::string lineOf(const SessionEntry& entry, LogTime time)
+{
+    if (const auto* record = std::get_if<ExchangeRecord>(&entry))
+        return FormatExchange(*record, time);
+    return FormatConclusion(std::get<ExchangeConclusion>(entry), time);
 }
 
 }  // namespace
@@ -35,6 +42,7 @@ LogWindow::LogWindow(SessionLog& sessionLog, MessageSink& sink, QWidget* parent)
     ui->text_log->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ui->text_log->setMaximumBlockCount(static_cast<int>(SessionLog::MaxRecords));
     connect(&log, &SessionLog::recordAdded, this, &LogWindow::appendRecord);
+    connect(&log, &SessionLog::conclusionAdded, this, &LogWindow::appendConclusion);
     connect(&log, &SessionLog::cleared, this, &LogWindow::refill);
     connect(ui->button_clear, &QPushButton::clicked, &log, &SessionLog::clear);
     connect(ui->button_save, &QPushButton::clicked, this, &LogWindow::chooseFileAndSave);
@@ -57,12 +65,26 @@ QString LogWindow::shownText() const
 void LogWindow::refill()
 {
     ui->text_log->clear();
-    for (const ExchangeRecord& record : log.records())
-        appendRecord(record);
+    for (const SessionEntry& entry : log.entries()) {
+        if (const auto* record = std::get_if<ExchangeRecord>(&entry))
+            appendRecord(*record);
+        else
+            appendConclusion(std::get<ExchangeConclusion>(entry));
+    }
+}
+
+void LogWindow::appendRecord(const ExchangeRecord& record)
+{
+    appendLine(FormatExchange(record, LogTime::TimeOnly), !IsOkAnswer(record));
+}
+
+void LogWindow::appendConclusion(const ExchangeConclusion& conclusion)
+{
+    appendLine(FormatConclusion(conclusion, LogTime::TimeOnly), conclusion.failed);
 }
 
 // Follows the newest line unless the reader has scrolled up to look at older ones.
-void LogWindow::appendRecord(const ExchangeRecord& record)
+void LogWindow::appendLine(const std::string& line, bool standsOut)
 {
     QScrollBar* bar = ui->text_log->verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
@@ -70,8 +92,7 @@ void LogWindow::appendRecord(const ExchangeRecord& record)
     cursor.movePosition(QTextCursor::End);
     if (!ui->text_log->document()->isEmpty())
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    cursor.insertText(QString::fromStdString(FormatExchange(record, LogTime::TimeOnly)),
-                      lineFormat(record));
+    cursor.insertText(QString::fromStdString(line), lineFormat(standsOut));
     if (following)
         bar->setValue(bar->maximum());
 }
@@ -79,8 +100,8 @@ void LogWindow::appendRecord(const ExchangeRecord& record)
 bool LogWindow::saveTo(const QString& path)
 {
     QByteArray text;
-    for (const ExchangeRecord& record : log.records())
-        text += QByteArray::fromStdString(FormatExchange(record, LogTime::DateAndTime)) + '\n';
+    for (const SessionEntry& entry : log.entries())
+        text += QByteArray::fromStdString(lineOf(entry, LogTime::DateAndTime)) + '\n';
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;

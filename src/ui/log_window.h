@@ -7,10 +7,11 @@
 namespace Ui { class LogWindow; }
 class MessageSink;
 class SessionLog;
+struct ExchangeConclusion;
 struct ExchangeRecord;
 
 // The communication log of this session: newest at the bottom, following new records while the
-// view is at the bottom; answers other than "OK" stand out. Not modal.
+// view is at the bottom; answers other than "OK" and operations that failed stand out. Not modal.
 class LogWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
 
 private:
     void appendRecord(const ExchangeRecord& record);
+    void appendConclusion(const ExchangeConclusion& conclusion);
+    void appendLine(const std::string& line, bool standsOut);
     void refill();
     void chooseFileAndSave();
 

@@ -8,6 +8,7 @@
 #include "exchange_result.h"
 #include "holder_watch.h"
 #include "log_window.h"
+#include "operation_conclusion.h"
 #include "operation_records.h"
 #include "orvandel.h"
 #include "port_settings.h"
@@ -74,6 +75,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     comm->SetHolderWatch(holderWatch_.get());
     sessionLog = std::make_unique<SessionLog>();
     exchangeFile = std::make_unique<ExchangeLogFile>(ExchangeLogFile::DefaultPath());
+    exchangeFile->setWriter("quorix");
     comm->exchangeLog().addObserver(sessionLog.get());
     comm->exchangeLog().addObserver(exchangeFile.get());
     device = std::make_unique<DeviceAccess>(*comm,
@@ -234,6 +236,7 @@ void Quorix::SendConfiguration()
     TransferConfiguration(values, *comm, messages, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
+    ConcludeOperation(comm->exchangeLog(), transfer.records(), TransferLineCount);
     showResult(TransferResult(transfer.records(), TransferLineCount),
                [this, values] { return takeSnapshot() == values; });
 }

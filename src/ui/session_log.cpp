@@ -2,14 +2,25 @@
 
 void SessionLog::recordExchange(const ExchangeRecord& record)
 {
-    if (kept.size() >= MaxRecords)
-        kept.pop_front();
-    kept.push_back(record);
+    keep(record);
     emit recordAdded(record);
+}
+
+void SessionLog::recordConclusion(const ExchangeConclusion& conclusion)
+{
+    keep(conclusion);
+    emit conclusionAdded(conclusion);
 }
 
 void SessionLog::clear()
 {
     kept.clear();
     emit cleared();
+}
+
+void SessionLog::keep(SessionEntry entry)
+{
+    if (kept.size() >= MaxRecords)
+        kept.pop_front();
+    kept.push_back(std::move(entry));
 }
