@@ -463,12 +463,15 @@ void TestCli::permissionDenied()
     Shell shell;
     const std::string path = device.devicePath();
     QString fix;
+    QTemporaryDir state;  // nobody's own state folder, as a user who logged in has one
     if (geteuid() == 0) {
         const group* dialout = getgrnam("dialout");
         const passwd* nobody = getpwnam("nobody");
         if (!dialout || !nobody)
             QSKIP("needs the group dialout and the user nobody");
         QVERIFY(chown(path.c_str(), 0, dialout->gr_gid) == 0 && chmod(path.c_str(), 0660) == 0);
+        QVERIFY(chown(QFile::encodeName(state.path()), nobody->pw_uid, nobody->pw_gid) == 0);
+        shell.set("XDG_STATE_HOME", state.path());
         shell.runThrough({"setpriv", "--reuid=nobody",
                           "--regid=" + QString::number(nobody->pw_gid), "--clear-groups"});
         fix = "add yourself to the group dialout: sudo adduser nobody dialout, then log out and "

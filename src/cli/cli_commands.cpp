@@ -1,5 +1,6 @@
 #include "cli_commands.h"
 
+#include "cli_log.h"
 #include "command_set.h"
 #include "com_port.h"
 #include "com_port_map.h"
@@ -114,7 +115,8 @@ ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObje
 {
     const StopSignals stopSignals;
     const auto started = std::chrono::system_clock::now();
-    const std::vector<PortReport> reports = RunOnPorts(portNames(request), job);
+    CliLog log(request.logFile);
+    const std::vector<PortReport> reports = RunOnPorts(portNames(request), job, log.observer());
     const int stop = StopSignals::received();
     ExitCode code = stop ? ExitCode(InterruptedExitBase + stop) : WorstExitCode(reports);
     if (recording)

@@ -44,10 +44,13 @@ const char* const Usage =
     "                  R.jsonl (one JSON object per line)\n"
     "  --unit LABEL    the unit's label in the record of a send\n"
     "  --json          print one JSON document instead of lines\n"
+    "  --log FILE      keep the communication log in FILE instead of the one the\n"
+    "                  window keeps (a log that cannot be written only gives a warning)\n"
     "  -h, --help      show this help\n"
     "  -v, --version   show the version\n"
     "\n"
-    "Results go to standard output, messages to standard error.\n";
+    "Results go to standard output, messages to standard error. Every exchange also\n"
+    "goes to the communication log the window keeps, unless --log names another file.\n";
 
 ParsedCommandLine usageError(const QString& text)
 {
@@ -142,7 +145,7 @@ SplitArguments splitNegativeNumbers(const QStringList& arguments)
             onlyWords = true;
         else
             valueNext = argument == u"--port" || argument == u"--record"
-                        || argument == u"--unit";
+                        || argument == u"--unit" || argument == u"--log";
     }
     return split;
 }
@@ -166,7 +169,8 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"), {});
     const QCommandLineOption record(QStringLiteral("record"), {}, QStringLiteral("R"));
     const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("LABEL"));
-    parser.addOptions({help, version, port, withOffsets, json, record, unit});
+    const QCommandLineOption log(QStringLiteral("log"), {}, QStringLiteral("FILE"));
+    parser.addOptions({help, version, port, withOffsets, json, record, unit, log});
     const SplitArguments split = splitNegativeNumbers(arguments);
     if (!parser.parse(split.forParser))
         return usageError(parser.errorText());
@@ -199,6 +203,9 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     request.json = parser.isSet(json);
     request.record = parser.value(record);
     request.unit = parser.value(unit);
+    request.logFile = parser.value(log);
+    if (parser.isSet(log) && request.logFile.isEmpty())
+        return usageError(QStringLiteral("--log takes a file name"));
     const QString operandError = readOperands(request, words);
     if (!operandError.isEmpty())
         return usageError(operandError);
@@ -206,6 +213,8 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
         return usageError(QStringLiteral("this command needs --port"));
     if (!needsPort(request.command) && !request.ports.isEmpty())
         return usageError(QStringLiteral("this command takes no --port"));
+    if (!needsPort(request.command) && parser.isSet(log))
+        return usageError(QStringLiteral("this command takes no --log"));
     if (request.ports.removeDuplicates() > 0)
         return usageError(QStringLiteral("a port is named twice"));
     const QString recordError = RecordOptionsError(request, parser.isSet(record),

@@ -16,6 +16,7 @@ struct CliRequest {
     QString offsetText;
     QString record;        // send, run: the record file (.csv or .jsonl); empty for none
     QString unit;          // send: the unit's label in the record
+    QString logFile;  // --log: a communication log of its own; empty for the window's
 };
 
 // The request, or nothing with the reason in `error` (a usage error). `help` and `version` are

@@ -4,6 +4,7 @@
 #include "exchange_text.h"
 #include "failure_words.h"
 #include "open_failure.h"
+#include "operation_conclusion.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "shared_holder_scan.h"
@@ -131,7 +132,8 @@ int expectedLines(const DeviceJob& job)
 }
 
 // One port from open to close, on the calling thread (which runs its own event loop).
-PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHolderScan& holders)
+PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHolderScan& holders,
+                     ExchangeObserver* log)
 {
     PortReport report;
     report.portName = portName;
@@ -150,6 +152,7 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     // as made before the reader wakes it.
     const QEventLoop dispatcherFirst;
     PortRecorder recorder(report, messages, comm);
+    comm.exchangeLog().addObserver(log);
     comm.exchangeLog().addObserver(&recorder);
     const bool opened = comm.Open();
     report.devicePath = comm.devicePath();
@@ -161,6 +164,8 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     }
     comm.SetNotifyWindow(nullptr);
     comm.exchangeLog().removeObserver(&recorder);
+    ConcludeOperation(comm.exchangeLog(), report.exchanges, expectedLines(job));
+    comm.exchangeLog().removeObserver(log);
     report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
     report.exitCode = report.stopSignal != 0 ? ExitCode(InterruptedExitBase + report.stopSignal)
                                              : ExitCodeOf(report.outcome.verdict);
@@ -216,7 +221,7 @@ void PrintPortLine(const std::string& portName, const std::string& text)
 }
 
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
-                                   const DeviceJob& job)
+                                   const DeviceJob& job, ExchangeObserver* log)
 {
     std::vector<PortReport> reports(portNames.size());
     // One look for programs holding the devices, taken once every port has its device.
@@ -227,8 +232,8 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
     std::vector<std::size_t> unstarted;
     for (std::size_t i = 0; i < portNames.size(); ++i) {
         try {
-            threads.emplace_back([&reports, &portNames, &job, &holders, i] {
-                reports[i] = runOnPort(portNames[i], job, holders);
+            threads.emplace_back([&reports, &portNames, &job, &holders, log, i] {
+                reports[i] = runOnPort(portNames[i], job, holders, log);
             });
         } catch (const std::system_error&) {
             holders.withdraw();  // not among the ports opening together
@@ -238,6 +243,6 @@ std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
     for (std::thread& thread : threads)
         thread.join();
     for (std::size_t i : unstarted)  // no thread to be had: these run here, after the others
-        reports[i] = runOnPort(portNames[i], job, holders);
+        reports[i] = runOnPort(portNames[i], job, holders, log);
     return reports;
 }

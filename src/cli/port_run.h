@@ -38,6 +38,8 @@ void PrintPortLine(const std::string& portName, const std::string& text);
 
 // Runs the job on every port at once, one thread and connection per port; the reports come back
 // in the order of the ports. Once a stop signal has come (StopSignals), no port sends another
-// line: each ends after the answer to the line in flight, and closes its port.
+// line: each ends after the answer to the line in flight, and closes its port. A log, when
+// given, is told every port's records and how its operation ended; it must take them from
+// every port's thread at once.
 std::vector<PortReport> RunOnPorts(const std::vector<std::string>& portNames,
-                                   const DeviceJob& job);
+                                   const DeviceJob& job, ExchangeObserver* log = nullptr);

@@ -1,5 +1,6 @@
 #include "unit_run.h"
 
+#include "cli_log.h"
 #include "label_reader.h"
 #include "standard_output.h"
 #include "stop_signals.h"
@@ -99,6 +100,7 @@ ExitCode RunUnits(const CliRequest& request, const DeviceJob& job, const Recordi
     const StopSignals stopSignals([&labels](int) { labels.interrupt(); });
     std::fprintf(stderr, "quorix-cli: ready: one unit's label per line (Enter alone: a unit "
                          "with no label); end of input ends the run\n");
+    CliLog log(request.logFile);  // one session for the whole run
     Tally tally;
     bool recordLost = false;
     for (LabelReader::Next next = labels.next(); next.status == LabelReader::Status::Label;
@@ -106,7 +108,8 @@ ExitCode RunUnits(const CliRequest& request, const DeviceJob& job, const Recordi
         const auto started = std::chrono::system_clock::now();
         QElapsedTimer timer;
         timer.start();
-        const std::vector<PortReport> reports = RunOnPorts({request.ports[0].toStdString()}, job);
+        const std::vector<PortReport> reports = RunOnPorts({request.ports[0].toStdString()}, job,
+                                                            log.observer());
         recordLost = WriteRecords(recording, reports, next.label, started)
                      == ExitCode::RecordLost;
         count(tally, reports[0]);
