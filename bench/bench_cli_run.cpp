@@ -81,6 +81,7 @@ int main(int argc, char** argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), scratch.path());  // the log too
     const QString recordPath = scratch.filePath(QStringLiteral("units.jsonl"));
     QProcess process;
     process.setProcessEnvironment(environment);
