@@ -42,10 +42,12 @@ public:
         if (!stateHome.isEmpty())
             environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     }
-    void start(QProcess& process, const QStringList& arguments) const
+    void start(QProcess& process, const QStringList& arguments,
+               const QByteArray& input = {}) const
     {
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
+        process.write(input);
         process.closeWriteChannel();
     }
     static Run finish(QProcess& process)
@@ -61,10 +63,10 @@ public:
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
     }
-    Run run(const QStringList& arguments) const
+    Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
         QProcess process;
-        start(process, arguments);
+        start(process, arguments, input);
         return finish(process);
     }
 
@@ -155,6 +157,7 @@ private slots:
     void unwritableLog_data();
     void unwritableLog();
     void windowAndCommandLineAtOnce();
+    void scannerRunWritesTheLog();
     void logOptionNeedsAFile_data();
     void logOptionNeedsAFile();
 };
@@ -332,6 +335,30 @@ void TestCliLog::windowAndCommandLineAtOnce()
         QCOMPARE(log.outcomes[path],
                  QStringList(runs, QStringLiteral("done (7 of 7 lines sent)")));
     }
+}
+
+// A scanner-driven run is one session of the log, with every unit's lines and outcome.
+void TestCliLog::scannerRunWritesTheLog()
+{
+    SimDevice device;
+    QVERIFY(device.start());
+    QTemporaryDir home;
+    const Cli cli(home.path(), home.filePath(QStringLiteral("state")));
+    const QString port = QString::fromStdString(device.devicePath());
+    const QString own = home.filePath(QStringLiteral("run.log"));
+
+    const Run run = cli.run({QStringLiteral("run"), startFile(), QStringLiteral("--port"), port,
+                             QStringLiteral("--record"), home.filePath(QStringLiteral("u.csv")),
+                             QStringLiteral("--log"), own},
+                            "SN-1\n\nSN-1\n");
+
+    QCOMPARE(run.exitCode, 0);
+    LogContents log;
+    QVERIFY(log.read(linesOf(own)));
+    QCOMPARE(log.sessions, 1);
+    QCOMPARE(log.sent[port], sentLines(device));
+    QCOMPARE(log.sent[port].size(), 21);
+    QCOMPARE(log.outcomes[port], QStringList(3, QStringLiteral("done (7 of 7 lines sent)")));
 }
 
 void TestCliLog::logOptionNeedsAFile_data()
