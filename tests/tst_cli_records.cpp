@@ -2,6 +2,7 @@
 // pseudo-terminals, written to real files and read back as a spreadsheet program or a JSON
 // reader would.
 #include "file_size_limit.h"
+#include "scoped_env.h"
 #include "scratch_machine.h"
 #include "sim_device.h"
 
@@ -349,6 +350,7 @@ void TestCliRecords::adapterIdentity()
     QVERIFY(machine.addUsbAdapter(QStringLiteral("ttyUSB0"), "0403", "6001", "FTDI",
                                   "FT232R USB UART", "A1B2C3"));
     QTemporaryDir scratch;
+    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(scratch.path()));  // the log too
     const QString recordPath = scratch.filePath(QStringLiteral("units.jsonl"));
     for (const QString& port : {machine.dev(QStringLiteral("ttyUSB0")), machine.dev(byId)}) {
         QProcess process;
