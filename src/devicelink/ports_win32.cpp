@@ -181,6 +181,6 @@ std::vector<SerialDeviceInfo> ListSerialDevices()
 {
     std::vector<SerialDeviceInfo> devices;
     for (int number : presentComNumbers())
-        devices.push_back({NativeComDevice(number), {}, describeComPort(number), false});
+        devices.push_back({NativeComDevice(number), {}, describeComPort(number), {}, false});
     return devices;
 }
