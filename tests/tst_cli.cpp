@@ -80,6 +80,8 @@ private slots:
     void argumentLists_data();
     void argumentLists();
     void portsListed();
+    void portsListEveryDevice();
+    void portsNameTheLikelyTaker();
     void version();
 };
 
@@ -1353,7 +1355,8 @@ void TestCli::portsListed()
     const Run run = shell.run({QStringLiteral("ports")});
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 8);
+    QVERIFY(lines.size() > 8);  // the COM names first, then every device present
+    QCOMPARE(lines[8], QStringLiteral("Serial devices present:"));
     QCOMPARE(lines[0], QStringLiteral("COM1  ") + machine.dev(QStringLiteral("ttyUSB0"))
                            + QStringLiteral("  FTDI FT232R USB UART, serial A1B2C3"));
     QCOMPARE(lines[1], QStringLiteral("COM2  ") + QString::fromStdString(device.devicePath()));
@@ -1367,6 +1370,106 @@ void TestCli::portsListed()
              QStringLiteral("FTDI FT232R USB UART, serial A1B2C3"));
     QVERIFY(ports[1].toObject().value(QStringLiteral("present")).toBool());
     QVERIFY(!ports[4].toObject().value(QStringLiteral("present")).toBool());
+}
+
+namespace {
+
+// The shell sees the scratch machine's devices, processes and udev rules only.
+void useMachine(Shell& shell, const ScratchMachine& machine)
+{
+    shell.set("QUORIX_DEV_DIR", machine.dev());
+    shell.set("QUORIX_SYS_DIR", machine.sys());
+    shell.set("QUORIX_PROC_DIR", machine.proc());
+    shell.set("QUORIX_ETC_DIR", machine.etc());
+    shell.set("QUORIX_USR_LIB_DIR", machine.usrLib());
+}
+
+QJsonObject deviceAt(const QJsonArray& devices, const QString& path)
+{
+    for (const QJsonValue& device : devices) {
+        if (device.toObject().value(QStringLiteral("path")).toString() == path)
+            return device.toObject();
+    }
+    return {};
+}
+
+}  // namespace
+
+// The console, a USB adapter with its by-id name, and a simulated device mapped to COM2 that
+// cat holds: every one listed with what is known of it, then the COM names with no device.
+void TestCli::portsListEveryDevice()
+{
+    SimDevice device;
+    QVERIFY(device.start());
+    ScratchMachine machine;
+    QVERIFY(machine.addNode("ttyS0") && machine.setUartType("ttyS0", 4)
+            && machine.setActiveConsoles("ttyS0 tty0"));
+    QVERIFY(machine.addNode("ttyUSB0"));
+    QVERIFY(machine.addUsbAdapter("ttyUSB0", "0403", "6001", "FTDI", "FT232R USB UART", "A1B2C3"));
+    const QString byId = "serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0";
+    QVERIFY(machine.addLink(byId, "../../ttyUSB0"));
+    const QString sim = QString::fromStdString(device.devicePath());
+    PortHolder cat(device.devicePath());
+    QVERIFY(cat.holding());
+    Shell shell;
+    useMachine(shell, machine);
+    shell.map(2, device.devicePath());
+
+    const Run run = shell.run({QStringLiteral("ports")});
+    QCOMPARE(run.exitCode, 0);
+    const QString usb = machine.dev("ttyUSB0");
+    const QString devices = run.out.section("\nSerial devices present:\n", 1);
+    QCOMPARE(devices,
+             machine.dev("ttyS0") + "  console  free  Built-in serial port\n"
+                 "    the kernel's console: never numbered as a COM name\n"
+                 + usb + "  COM1  free  FTDI FT232R USB UART, serial A1B2C3\n"
+                 "    by-id: " + machine.dev(byId) + "\n"
+                 "    USB: 0403:6001, serial number A1B2C3\n"
+                 + sim + QStringLiteral("  COM2  in use by cat (process %1)\n").arg(cat.pid())
+                 + "\nCOM names with no device: COM3 COM4 COM5 COM6 COM7 COM8\n");
+
+    const QJsonObject json = jsonOf(shell.run({"ports", "--json"}));
+    const QJsonArray listed = json.value("devices").toArray();
+    QCOMPARE(listed.size(), 3);
+    const QJsonObject adapter = deviceAt(listed, usb);
+    QCOMPARE(adapter.value("byId").toString(), machine.dev(byId));
+    QCOMPARE(adapter.value("usbId").toString(), QStringLiteral("0403:6001"));
+    QCOMPARE(adapter.value("serialNumber").toString(), QStringLiteral("A1B2C3"));
+    QCOMPARE(adapter.value("comNames").toArray(), QJsonArray{"COM1"});
+    QVERIFY(!adapter.value("busy").toBool() && !adapter.value("console").toBool());
+    QVERIFY(deviceAt(listed, machine.dev("ttyS0")).value("console").toBool());
+    const QJsonObject held = deviceAt(listed, sim);
+    QVERIFY(held.value("busy").toBool());
+    QCOMPARE(held.value("users")[0].toObject().value("program").toString(), QStringLiteral("cat"));
+    QCOMPARE(held.value("users")[0].toObject().value("pid").toInt(), cat.pid());
+    QCOMPARE(json.value("comNamesWithoutDevice").toArray().size(), 6);
+    QVERIFY(json.value("likelyTaker").isNull());
+    QCOMPARE(json.value("ports").toArray().size(), 8);  // the COM names as before
+}
+
+// A CH340 without its tty while brltty runs: the listing ends with the taker and its fix.
+void TestCli::portsNameTheLikelyTaker()
+{
+    ScratchMachine machine;
+    QVERIFY(machine.addUsbSerial("1-3", "1a86:7523", "usbfs", {}));
+    QVERIFY(machine.addProcess(733, "brltty"));
+    Shell shell;
+    useMachine(shell, machine);
+
+    const Run run = shell.run({QStringLiteral("ports")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.endsWith("\nThe USB serial adapter 1a86:7523 is plugged in but has no serial "
+                              "device: the braille display service brltty has most likely taken "
+                              "it.\nTo free it, run\n"
+                              "    sudo systemctl mask brltty-udev.service brltty.service\n"
+                              "then unplug the adapter and plug it in again (or remove the "
+                              "package brltty).\n"),
+             qPrintable(run.out));
+    const QJsonObject taker =
+        jsonOf(shell.run({"ports", "--json"})).value("likelyTaker").toObject();
+    QCOMPARE(taker.value("service").toString(), QStringLiteral("brltty"));
+    QCOMPARE(taker.value("adapters")[0].toObject().value("usbId").toString(),
+             QStringLiteral("1a86:7523"));
 }
 
 void TestCli::version()

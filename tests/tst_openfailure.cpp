@@ -36,6 +36,7 @@ private slots:
     void systemWordsBesideTheCause_data();
     void systemWordsBesideTheCause();
     void lockedPortNamesTheHolderTheOpenFound();
+    void adapterTakenNamesItsTaker();
 
 private:
     // Opens COMn as the device controls do and returns the message they would show.
@@ -372,4 +373,22 @@ void TestOpenFailure::lockedPortNamesTheHolderTheOpenFound()
 }
 
 QTEST_GUILESS_MAIN(TestOpenFailure)
+// A CH340 plugged in whose serial device brltty took: the cause as before, then its taker.
+void TestOpenFailure::adapterTakenNamesItsTaker()
+{
+    QVERIFY(machine->addUsbSerial("1-4", "1a86:7523", "usbfs", {}));
+    QVERIFY(machine->addProcess(4242, "brltty"));
+    const std::string path = machine->dev("ttyUSB0").toStdString();
+    ScopedComMapping mapping(2, path);
+    QCOMPARE(openFailureMessage(2),
+             specifiedText(2) + "\r\nCOM2 is " + path + ", which is not present.\r\n"
+                 "Plug the adapter in, or assign another device to COM2 on the Properties "
+                 "page.\r\n\r\nThe USB serial adapter 1a86:7523 is plugged in but has no "
+                 "serial device: the braille display service brltty has most likely taken "
+                 "it.\r\nTo free it, run\r\n"
+                 "    sudo systemctl mask brltty-udev.service brltty.service\r\n"
+                 "then unplug the adapter and plug it in again (or remove the package "
+                 "brltty).\r\n");
+}
+
 #include "tst_openfailure.moc"

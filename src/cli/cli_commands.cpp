@@ -308,33 +308,3 @@ ExitCode RunCheck(const CliRequest& request)
     }
     return failed ? ExitCode::Refused : ExitCode::Success;
 }
-
-ExitCode RunPorts(const CliRequest& request)
-{
-    QJsonArray ports;
-    QString text;
-    for (int number = 1; number <= ComPort::WindowPorts; ++number) {
-        const QString name = QString::fromStdString(ComPort::fromNumber(number).text());
-        const std::string path = ResolveComDevice(number);
-        const QString device = fromStd(path);
-        const bool present = SerialDevicePresent(path);
-        const QString description = present ? fromStd(DeviceDescription(path)) : QString();
-        ports.append(QJsonObject{{QStringLiteral("port"), name},
-                                 {QStringLiteral("device"), device},
-                                 {QStringLiteral("present"), present},
-                                 {QStringLiteral("description"), description}});
-        QString line = name + QStringLiteral("  ")
-                       + (device.isEmpty() ? QStringLiteral("(no device)") : device);
-        if (!device.isEmpty() && !present)
-            line += QStringLiteral("  (missing)");
-        if (!description.isEmpty())
-            line += QStringLiteral("  ") + description;
-        text += line + QLatin1Char('\n');
-    }
-    if (request.json)
-        printJson({{QStringLiteral("command"), QStringLiteral("ports")},
-                   {QStringLiteral("ports"), ports}});
-    else
-        printOut(text);
-    return ExitCode::Success;
-}

@@ -94,6 +94,32 @@ std::string knownCause(const OpenFailureFacts& facts)
     return {};
 }
 
+std::string adaptersText(const std::vector<OrphanAdapter>& orphans)
+{
+    std::string text;
+    for (const OrphanAdapter& adapter : orphans) {
+        if (!text.empty())
+            text += ", ";
+        text += adapter.description.empty() ? adapter.usbId
+                                            : adapter.description + " (" + adapter.usbId + ")";
+    }
+    return text;
+}
+
+// A port held by ModemManager is only being probed: it lets go after a while.
+std::string modemManagerProbe(const OpenFailureFacts& facts)
+{
+    const bool probing = std::any_of(facts.users.begin(), facts.users.end(),
+                                     [](const PortUser& user) {
+                                         return user.program == "ModemManager";
+                                     });
+    if (facts.failure.cause != PortError::Busy || !probing)
+        return {};
+    return "ModemManager probes every new serial port for about 10 s after it is plugged in.\r\n"
+           "Wait a moment and try again. The quorix package's udev rule keeps it away from the "
+           "common adapters (ID_MM_DEVICE_IGNORE).\r\n";
+}
+
 std::string systemReason(const OpenFailureFacts& facts)
 {
     if (!facts.systemWords.empty())
@@ -130,5 +156,30 @@ std::string ExplainOpenFailure(const OpenFailureFacts& facts)
             text += " (error " + std::to_string(failure.systemCode) + ")";
         text += ".\r\n";
     }
+    for (const std::string& more : {modemManagerProbe(facts), ExplainLikelyTaker(facts.takers)}) {
+        if (!more.empty())
+            text += "\r\n" + more;
+    }
     return text;
+}
+
+std::string ExplainLikelyTaker(const TakerFacts& facts)
+{
+    const std::string adapters = adaptersText(facts.orphans);
+    switch (LikelyTakerOf(facts)) {
+    case LikelyTaker::Brltty:
+        return "The USB serial adapter " + adapters + " is plugged in but has no serial "
+               "device: the braille display service brltty has most likely taken it.\r\n"
+               "To free it, run\r\n"
+               "    sudo systemctl mask brltty-udev.service brltty.service\r\n"
+               "then unplug the adapter and plug it in again (or remove the package brltty).\r\n";
+    case LikelyTaker::ModemManager:
+        return "The USB serial adapter " + adapters + " is plugged in but has no serial "
+               "device yet: ModemManager probes new ports for about 10 s.\r\n"
+               "Wait a moment and try again; the quorix package's udev rule keeps ModemManager "
+               "away from the common adapters (ID_MM_DEVICE_IGNORE).\r\n";
+    case LikelyTaker::None:
+        break;
+    }
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapter_takers.h"
 #include "port_users.h"
 #include "serial_backend.h"
 
@@ -21,6 +22,9 @@ struct OpenFailureFacts {
     // The system's own wording of its code, told beside the cause where the cause is read from a
     // code that stands for more than one (Windows says "access denied" for a port in use).
     std::string systemWords;
+    // Adapters seen without a serial device and who may have taken them, for a port that is
+    // not present.
+    TakerFacts takers;
 };
 
 // The facts of the port's last failed Open, as this system knows them: the holders the open
@@ -40,3 +44,8 @@ PermissionFix PermissionFixOf(const OpenFailureFacts& facts);
 // the group dialout: "sudo adduser <user> dialout", then log in again). A port named by its
 // device path gets the same causes and fixes. Lines end with CR LF; empty when nothing failed.
 std::string ExplainOpenFailure(const OpenFailureFacts& facts);
+
+// The paragraph that names the service which most likely took a plugged-in adapter's serial
+// device, with the exact fix; empty when no adapter lacks its device or no taker is known.
+// Lines end with CR LF.
+std::string ExplainLikelyTaker(const TakerFacts& facts);

@@ -82,5 +82,9 @@ OpenFailureFacts GatherOpenFailure(const Rs232Class& port)
     facts.users = facts.failure.holders;
     if (facts.failure.cause == PortError::PermissionDenied)
         addPermissionFacts(facts);
+    const PortError cause = facts.failure.cause;
+    if (cause == PortError::NotPresent || cause == PortError::DeviceGone
+        || cause == PortError::Unmapped)
+        facts.takers = GatherTakerFacts();
     return facts;
 }

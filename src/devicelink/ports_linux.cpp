@@ -203,10 +203,14 @@ std::vector<SerialDeviceInfo> ListSerialDevices()
         info.path = node;
         info.stablePath = StablePathOf(path, roots).toStdString();
         info.description = describe(path, roots).toStdString();
-        const QString usb = usbDeviceFolder(nodeName(path, roots), roots);
-        if (!usb.isEmpty())
-            info.serialNumber = readTrimmed(usb + QStringLiteral("/serial")).toStdString();
         info.console = consoles.contains(nodeName(path, roots));
+        const QString usb = usbDeviceFolder(nodeName(path, roots), roots);
+        if (!usb.isEmpty()) {
+            info.usbId = (readTrimmed(usb + QStringLiteral("/idVendor")) + ':'
+                          + readTrimmed(usb + QStringLiteral("/idProduct")))
+                             .toStdString();
+            info.serialNumber = readTrimmed(usb + QStringLiteral("/serial")).toStdString();
+        }
         devices.push_back(info);
     }
     return devices;

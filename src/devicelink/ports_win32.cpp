@@ -109,43 +109,56 @@ std::string usbSerialOf(HDEVINFO set, SP_DEVINFO_DATA& device)
     return serial.find(L'&') == std::wstring::npos ? Utf8FromWide(serial) : std::string();
 }
 
+// A present port as SetupAPI knows it.
+struct PortDetails {
+    std::string description;
+    std::string usbId;  // "0403:6001"
+    std::string serialNumber;
+};
+
 // "USB Serial Port, USB device 0403:6001, serial A1B2C3": the friendly name without the port
 // it names, then the USB ids and serial number where the device has them.
-std::string describe(HDEVINFO set, SP_DEVINFO_DATA& device, const std::wstring& portName)
+PortDetails describe(HDEVINFO set, SP_DEVINFO_DATA& device, const std::wstring& portName)
 {
     std::wstring friendly = registryProperty(set, device, SPDRP_FRIENDLYNAME);
     const std::wstring suffix = L" (" + portName + L")";
     if (friendly.size() > suffix.size()
         && friendly.compare(friendly.size() - suffix.size(), suffix.size(), suffix) == 0)
         friendly.resize(friendly.size() - suffix.size());
-    std::string text = Utf8FromWide(friendly);
+    PortDetails details;
+    std::string& text = details.description;
+    text = Utf8FromWide(friendly);
     const std::wstring hardwareId = registryProperty(set, device, SPDRP_HARDWAREID);
     const std::string vendor = idAfter(hardwareId, L"VID_");
     const std::string product = idAfter(hardwareId, L"PID_");
-    if (!vendor.empty() && !product.empty())
-        text += std::string(text.empty() ? "" : ", ") + "USB device " + vendor + ":" + product;
-    const std::string serial = usbSerialOf(set, device);
-    if (!serial.empty())
-        text += std::string(text.empty() ? "serial " : ", serial ") + serial;
-    return text;
+    if (!vendor.empty() && !product.empty()) {
+        details.usbId = vendor + ":" + product;
+        text += std::string(text.empty() ? "" : ", ") + "USB device " + details.usbId;
+    }
+    details.serialNumber = usbSerialOf(set, device);
+    if (!details.serialNumber.empty())
+        text += std::string(text.empty() ? "serial " : ", serial ") + details.serialNumber;
+    return details;
 }
 
-// The description of the present port COMn from the Ports class; empty when it is not there.
-std::string describeComPort(int number)
+// The details of the present port COMn from the Ports class; empty when it is not there.
+PortDetails describeComPort(int number)
 {
     HDEVINFO set = SetupDiGetClassDevsW(&PortsClass, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE)
         return {};
-    std::string text;
+    PortDetails details;
+    bool found = false;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD index = 0; text.empty() && SetupDiEnumDeviceInfo(set, index, &device); ++index) {
+    for (DWORD index = 0; !found && SetupDiEnumDeviceInfo(set, index, &device); ++index) {
         const std::wstring portName = portNameOf(set, device);
-        if (ComPort::fromText(Utf8FromWide(portName)).number() == number)
-            text = describe(set, device, portName);
+        found = ComPort::fromText(Utf8FromWide(portName)).number() == number;
+        if (found)
+            details = describe(set, device, portName);
     }
     SetupDiDestroyDeviceInfoList(set);
-    return text;
+    return details;
 }
 
 }  // namespace
@@ -174,13 +187,20 @@ bool SerialDevicePresent(const std::string& path)
 std::string DeviceDescription(const std::string& path)
 {
     const int number = comNumberOf(path);
-    return number > 0 ? describeComPort(number) : std::string();
+    return number > 0 ? describeComPort(number).description : std::string();
 }
 
 std::vector<SerialDeviceInfo> ListSerialDevices()
 {
     std::vector<SerialDeviceInfo> devices;
-    for (int number : presentComNumbers())
-        devices.push_back({NativeComDevice(number), {}, describeComPort(number), {}, false});
+    for (int number : presentComNumbers()) {
+        const PortDetails details = describeComPort(number);
+        SerialDeviceInfo info;
+        info.path = NativeComDevice(number);
+        info.description = details.description;
+        info.usbId = details.usbId;
+        info.serialNumber = details.serialNumber;
+        devices.push_back(info);
+    }
     return devices;
 }

@@ -13,6 +13,7 @@ struct SerialDeviceInfo {
     std::string description;  // e.g. "FTDI FT232R USB UART, serial A1B2C3"; empty when unknown
     std::string serialNumber; // the USB adapter's serial number; empty when it has none
     bool console = false;     // the kernel writes its console to it
+    std::string usbId;        // the USB adapter's vendor:product, e.g. "0403:6001"; or empty
 };
 
 // The serial devices present for automatic numbering, in COM numbering order: no console.

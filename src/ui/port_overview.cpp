@@ -1,7 +1,9 @@
 #include "port_overview.h"
 
+#include "adapter_takers.h"
 #include "com_port_map.h"
 #include "elided_label.h"
+#include "open_failure.h"
 #include "serial_ports.h"
 
 #include <QFormLayout>
@@ -50,6 +52,8 @@ PortOverview::PortOverview(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("State:"), state);
     form->addRow(QStringLiteral("Adapter:"), description);
     form->addRow(QStringLiteral("Mapping:"), source);
+    taker = wrappingLabel(this, "label_taker");
+    form->addRow(taker);
     showPort(-1);
 }
 
@@ -61,6 +65,7 @@ void PortOverview::showPort(int index)
         state->setText(QStringLiteral("No port selected"));
         description->clear();
         source->clear();
+        showTaker(true);
         return;
     }
     const int number = index + 1;
@@ -70,6 +75,7 @@ void PortOverview::showPort(int index)
         device->setFullText(QStringLiteral("-"));
         state->setText(QStringLiteral("No serial device present for COM%1").arg(number));
         description->clear();
+        showTaker(false);
         return;
     }
     device->setFullText(path);
@@ -79,6 +85,16 @@ void PortOverview::showPort(int index)
         present ? QString::fromStdString(DeviceDescription(path.toStdString())) : QString();
     description->setText(present && adapter.isEmpty() ? QStringLiteral("no USB adapter details")
                                                        : adapter);
+    showTaker(present);
+}
+
+void PortOverview::showTaker(bool devicePresent)
+{
+    const QString text = devicePresent
+        ? QString()
+        : QString::fromStdString(ExplainLikelyTaker(GatherTakerFacts())).remove(u'\r').trimmed();
+    taker->setText(text);
+    taker->setVisible(!text.isEmpty());
 }
 
 QString PortOverview::devicePath() const
@@ -100,4 +116,9 @@ QString PortOverview::descriptionText() const
 QString PortOverview::sourceText() const
 {
     return source->text();
+}
+
+QString PortOverview::takerText() const
+{
+    return taker->text();
 }

@@ -7,7 +7,8 @@ class QLabel;
 
 // What a COM name stands for on this machine: the device it resolves to (shortened in the
 // middle when long, whole in the tooltip), whether it is present, the adapter's description
-// and where the mapping comes from.
+// and where the mapping comes from; for a device that is not there, the service that most
+// likely took a plugged-in adapter, with the fix.
 class PortOverview : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
     QString stateText() const;
     QString descriptionText() const;
     QString sourceText() const;
+    QString takerText() const;  // empty when nothing is suspected
 
 private:
     int portIndex = -1;
@@ -28,4 +30,7 @@ private:
     QLabel* state = nullptr;
     QLabel* description = nullptr;
     QLabel* source = nullptr;
+    QLabel* taker = nullptr;
+
+    void showTaker(bool devicePresent);
 };

@@ -36,6 +36,7 @@ inline QList<InstalledFile> installedFiles()
         {"share/man/man1/quorix-cli.1.gz", FileCheck::ManualPage},
         {"share/man/man1/quorix-sim.1.gz", FileCheck::ManualPage},
         {"share/doc/quorix/copyright", FileCheck::Text},
+        {"lib/udev/rules.d/70-quorix-serial-adapters.rules", FileCheck::Text},
         {"share/doc/quorix/changelog.Debian.gz", FileCheck::Gzip},
     };
 }

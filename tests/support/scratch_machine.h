@@ -30,10 +30,27 @@ public:
     bool setUartType(const QString& tty, int type) const;
     bool setActiveConsoles(const QByteArray& names) const;
 
+    // The processes, udev rules and service units of the scratch machine.
+    QString proc(const QString& name = {}) const;
+    QString etc(const QString& name = {}) const;
+    QString usrLib(const QString& name = {}) const;
+    // A USB device as /sys/bus/usb/devices/<usbName> lists it, e.g. "1-2", with one interface
+    // bound to driver (none when empty) and, when tty is given ("ttyUSB0", "ttyACM0"), its tty
+    // in sysfs and its node in the device folder.
+    bool addUsbSerial(const QString& usbName, const QString& usbId, const QString& driver,
+                      const QString& tty) const;
+    bool addProcess(int pid, const QByteArray& command) const;
+    // A file below the scratch /etc or /usr/lib, e.g. "udev/rules.d/85-brltty.rules".
+    bool addEtcFile(const QString& name, const QByteArray& content) const;
+    bool addUsrLibFile(const QString& name, const QByteArray& content) const;
+
 private:
     bool writeFile(const QString& path, const QByteArray& content) const;
 
     QTemporaryDir folder;
     std::optional<ScopedEnv> devVariable;
     std::optional<ScopedEnv> sysVariable;
+    std::optional<ScopedEnv> procVariable;
+    std::optional<ScopedEnv> etcVariable;
+    std::optional<ScopedEnv> usrLibVariable;
 };

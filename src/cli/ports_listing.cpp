@@ -1,0 +1,242 @@
+#include "ports_listing.h"
+
+#include "adapter_takers.h"
+#include "com_port.h"
+#include "com_port_map.h"
+#include "device_identity.h"
+#include "open_failure.h"
+#include "port_users.h"
+#include "serial_ports.h"
+#include "standard_output.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace {
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
+
+// What a COM name of the window's list stands for.
+struct ComEntry {
+    QString name;
+    std::string path;
+    bool present = false;
+    QString description;
+};
+
+// A device present, with the COM names that stand for it and the programs that hold it.
+struct DeviceEntry {
+    SerialDeviceInfo info;
+    QStringList comNames;
+    std::vector<PortUser> users;
+};
+
+std::vector<ComEntry> comEntries()
+{
+    std::vector<ComEntry> entries;
+    for (int number = 1; number <= ComPort::WindowPorts; ++number) {
+        ComEntry entry;
+        entry.name = QString::fromStdString(ComPort::fromNumber(number).text());
+        entry.path = ResolveComDevice(number);
+        entry.present = SerialDevicePresent(entry.path);
+        if (entry.present)
+            entry.description = fromStd(DeviceDescription(entry.path));
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The devices the system lists, then those only a COM name leads to (a simulated device on a
+// pseudo-terminal), each once however many names it has.
+std::vector<DeviceEntry> deviceEntries(const std::vector<ComEntry>& coms)
+{
+    std::vector<DeviceEntry> devices;
+    std::vector<std::optional<DeviceIdentity>> identities;
+    for (const SerialDeviceInfo& info : ListSerialDevices()) {
+        devices.push_back({info, {}, {}});
+        identities.push_back(DeviceIdentityOf(info.path));
+    }
+    for (const ComEntry& com : coms) {
+        if (!com.present)
+            continue;
+        const std::optional<DeviceIdentity> identity = DeviceIdentityOf(com.path);
+        std::size_t at = 0;
+        while (at < devices.size() && !(identity && identities[at] == identity))
+            ++at;
+        if (at == devices.size()) {
+            SerialDeviceInfo info;
+            info.path = com.path;
+            info.description = com.description.toStdString();
+            devices.push_back({info, {}, {}});
+            identities.push_back(identity);
+        }
+        devices[at].comNames.append(com.name);
+    }
+    std::vector<std::string> paths;
+    for (const DeviceEntry& device : devices)
+        paths.push_back(device.info.path);
+    const std::vector<std::vector<PortUser>> users = OtherUsersOf(paths);
+    for (std::size_t index = 0; index < devices.size() && index < users.size(); ++index)
+        devices[index].users = users[index];
+    return devices;
+}
+
+QString usersText(const std::vector<PortUser>& users)
+{
+    if (users.empty())
+        return QStringLiteral("free");
+    QStringList names;
+    for (const PortUser& user : users) {
+        names.append(QStringLiteral("%1 (process %2)")
+                         .arg(user.program.empty() ? QStringLiteral("a program")
+                                                   : fromStd(user.program))
+                         .arg(user.pid));
+    }
+    return QStringLiteral("in use by ") + names.join(QStringLiteral(", "));
+}
+
+QString comLine(const ComEntry& com)
+{
+    const QString device = fromStd(com.path);
+    QString line = com.name + QStringLiteral("  ")
+                   + (device.isEmpty() ? QStringLiteral("(no device)") : device);
+    if (!device.isEmpty() && !com.present)
+        line += QStringLiteral("  (missing)");
+    if (!com.description.isEmpty())
+        line += QStringLiteral("  ") + com.description;
+    return line + QLatin1Char('\n');
+}
+
+QString deviceLines(const DeviceEntry& device)
+{
+    const SerialDeviceInfo& info = device.info;
+    QStringList fields{fromStd(info.path)};
+    if (!device.comNames.isEmpty())
+        fields.append(device.comNames.join(QLatin1Char(',')));
+    if (info.console)
+        fields.append(QStringLiteral("console"));
+    fields.append(usersText(device.users));
+    if (!info.description.empty())
+        fields.append(fromStd(info.description));
+    QString text = fields.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    if (!info.stablePath.empty())
+        text += QStringLiteral("    by-id: %1\n").arg(fromStd(info.stablePath));
+    if (!info.usbId.empty()) {
+        text += QStringLiteral("    USB: %1").arg(fromStd(info.usbId));
+        if (!info.serialNumber.empty())
+            text += QStringLiteral(", serial number ") + fromStd(info.serialNumber);
+        text += QLatin1Char('\n');
+    }
+    if (info.console)
+        text += QStringLiteral("    the kernel's console: never numbered as a COM name\n");
+    return text;
+}
+
+QStringList comsWithoutDevice(const std::vector<ComEntry>& coms)
+{
+    QStringList names;
+    for (const ComEntry& com : coms) {
+        if (!com.present)
+            names.append(com.name);
+    }
+    return names;
+}
+
+QString takerText(const TakerFacts& takers)
+{
+    return fromStd(ExplainLikelyTaker(takers)).remove(QLatin1Char('\r'));
+}
+
+QString listingText(const std::vector<ComEntry>& coms, const std::vector<DeviceEntry>& devices,
+                    const TakerFacts& takers)
+{
+    QString text;
+    for (const ComEntry& com : coms)
+        text += comLine(com);
+    text += devices.empty() ? QStringLiteral("\nSerial devices present: none\n")
+                            : QStringLiteral("\nSerial devices present:\n");
+    for (const DeviceEntry& device : devices)
+        text += deviceLines(device);
+    const QStringList missing = comsWithoutDevice(coms);
+    text += QStringLiteral("\nCOM names with no device: %1\n")
+                .arg(missing.isEmpty() ? QStringLiteral("none") : missing.join(u' '));
+    const QString taker = takerText(takers);
+    if (!taker.isEmpty())
+        text += QLatin1Char('\n') + taker;
+    return text;
+}
+
+QJsonObject deviceJson(const DeviceEntry& device)
+{
+    const SerialDeviceInfo& info = device.info;
+    QJsonArray users;
+    for (const PortUser& user : device.users)
+        users.append(QJsonObject{{QStringLiteral("pid"), user.pid},
+                                 {QStringLiteral("program"), fromStd(user.program)}});
+    return {{QStringLiteral("path"), fromStd(info.path)},
+            {QStringLiteral("byId"), fromStd(info.stablePath)},
+            {QStringLiteral("description"), fromStd(info.description)},
+            {QStringLiteral("usbId"), fromStd(info.usbId)},
+            {QStringLiteral("serialNumber"), fromStd(info.serialNumber)},
+            {QStringLiteral("comNames"), QJsonArray::fromStringList(device.comNames)},
+            {QStringLiteral("console"), info.console},
+            {QStringLiteral("busy"), !device.users.empty()},
+            {QStringLiteral("users"), users}};
+}
+
+QJsonValue takerJson(const TakerFacts& takers)
+{
+    const LikelyTaker taker = LikelyTakerOf(takers);
+    if (taker == LikelyTaker::None)
+        return QJsonValue::Null;
+    QJsonArray adapters;
+    for (const OrphanAdapter& adapter : takers.orphans)
+        adapters.append(
+            QJsonObject{{QStringLiteral("usbId"), fromStd(adapter.usbId)},
+                        {QStringLiteral("description"), fromStd(adapter.description)}});
+    return QJsonObject{{QStringLiteral("service"), taker == LikelyTaker::Brltty
+                                                       ? QStringLiteral("brltty")
+                                                       : QStringLiteral("ModemManager")},
+                       {QStringLiteral("adapters"), adapters},
+                       {QStringLiteral("text"), takerText(takers)}};
+}
+
+QJsonObject listingJson(const std::vector<ComEntry>& coms,
+                        const std::vector<DeviceEntry>& devices, const TakerFacts& takers)
+{
+    QJsonArray ports;
+    for (const ComEntry& com : coms)
+        ports.append(QJsonObject{{QStringLiteral("port"), com.name},
+                                 {QStringLiteral("device"), fromStd(com.path)},
+                                 {QStringLiteral("present"), com.present},
+                                 {QStringLiteral("description"), com.description}});
+    QJsonArray present;
+    for (const DeviceEntry& device : devices)
+        present.append(deviceJson(device));
+    return {{QStringLiteral("command"), QStringLiteral("ports")},
+            {QStringLiteral("ports"), ports},
+            {QStringLiteral("devices"), present},
+            {QStringLiteral("comNamesWithoutDevice"),
+             QJsonArray::fromStringList(comsWithoutDevice(coms))},
+            {QStringLiteral("likelyTaker"), takerJson(takers)}};
+}
+
+}  // namespace
+
+ExitCode RunPorts(const CliRequest& request)
+{
+    const std::vector<ComEntry> coms = comEntries();
+    const std::vector<DeviceEntry> devices = deviceEntries(coms);
+    const TakerFacts takers = GatherTakerFacts();
+    const QString text = request.json
+        ? QString::fromUtf8(QJsonDocument(listingJson(coms, devices, takers)).toJson())
+        : listingText(coms, devices, takers);
+    WriteOut(text.toLocal8Bit());
+    return ExitCode::Success;
+}
