@@ -23,6 +23,7 @@ private slots:
     void showsResolvedDevice();
     void followsPlugAndPull();
     void longByIdNameFitsTheWindow();
+    void namesTheLikelyTaker();
 
 private:
     std::unique_ptr<ScratchMachine> machine;
@@ -171,6 +172,30 @@ void TestPortOverview::longByIdNameFitsTheWindow()
                      qPrintable(label->text()));
         }
     }
+}
+
+// A CP210x without its tty while ModemManager runs: named under the missing device, with the
+// wait it takes; gone once the device is there.
+void TestPortOverview::namesTheLikelyTaker()
+{
+    QVERIFY(machine->addUsbSerial("1-5", "10c4:ea60", "cp210x", {}));
+    QVERIFY(machine->addProcess(610, "ModemManager"));
+    TabForm1 page;
+    page.SetComIndex(0);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(page.overview().stateText(), QStringLiteral("No serial device present for COM1"));
+    QCOMPARE(page.overview().takerText(),
+             QStringLiteral("The USB serial adapter 10c4:ea60 is plugged in but has no serial "
+                            "device yet: ModemManager probes new ports for about 10 s.\n"
+                            "Wait a moment and try again; the quorix package's udev rule keeps "
+                            "ModemManager away from the common adapters (ID_MM_DEVICE_IGNORE)."));
+    QVERIFY(page.findChild<QLabel*>("label_taker")->isVisible());
+
+    QVERIFY(plugIn(*machine, *adapter));
+    QTRY_COMPARE(page.overview().stateText(), QStringLiteral("Present"));
+    QCOMPARE(page.overview().takerText(), QString());
+    QVERIFY(!page.findChild<QLabel*>("label_taker")->isVisible());
 }
 
 QTEST_MAIN(TestPortOverview)
