@@ -82,6 +82,7 @@ private slots:
     void portsListed();
     void portsListEveryDevice();
     void portsNameTheLikelyTaker();
+    void openFailureNamesTheTaker();
     void version();
 };
 
@@ -1470,6 +1471,25 @@ void TestCli::portsNameTheLikelyTaker()
     QCOMPARE(taker.value("service").toString(), QStringLiteral("brltty"));
     QCOMPARE(taker.value("adapters")[0].toObject().value("usbId").toString(),
              QStringLiteral("1a86:7523"));
+}
+
+// The cause stays one line as before; the taker of a plugged-in adapter follows on its own.
+void TestCli::openFailureNamesTheTaker()
+{
+    ScratchMachine machine;
+    QVERIFY(machine.addUsbSerial("1-3", "10c4:ea60", "cp210x", {}));
+    QVERIFY(machine.addProcess(88, "ModemManager"));
+    Shell shell;
+    useMachine(shell, machine);
+    const QString port = shell.missingPath();
+
+    const Run run = shell.run({"remove-errors", "--port", port});
+
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.err, "quorix-cli: " + port + ": not present (plug the adapter in, or use --port "
+                      "with another device)\nquorix-cli: " + port + ": USB serial adapter "
+                      "10c4:ea60 has no serial device yet: ModemManager probes new ports for "
+                      "about 10 s (wait and try again)\n");
 }
 
 void TestCli::version()

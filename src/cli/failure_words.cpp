@@ -152,3 +152,22 @@ std::string ExchangeFailureWords(const ExchangeRecord& record)
     }
     return {};
 }
+
+std::string TakerWords(const TakerFacts& facts)
+{
+    std::string adapters;
+    for (const OrphanAdapter& adapter : facts.orphans)
+        adapters += (adapters.empty() ? "" : ", ") + adapter.usbId;
+    switch (LikelyTakerOf(facts)) {
+    case LikelyTaker::Brltty:
+        return "USB serial adapter " + adapters + " has no serial device: brltty has most "
+               "likely taken it (sudo systemctl mask brltty-udev.service brltty.service, then "
+               "plug the adapter in again; or remove the package brltty)";
+    case LikelyTaker::ModemManager:
+        return "USB serial adapter " + adapters + " has no serial device yet: ModemManager "
+               "probes new ports for about 10 s (wait and try again)";
+    case LikelyTaker::None:
+        break;
+    }
+    return {};
+}

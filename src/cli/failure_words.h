@@ -11,5 +11,9 @@
 // ~/.config/Hallestad/Morvalo.ini, or use --port /dev/ttyUSB0)".
 std::string OpenFailureWords(const OpenFailureFacts& facts);
 
+// The service that most likely took a plugged-in adapter's serial device, with the fix, in the
+// same form; empty when no adapter lacks its device or no taker is known.
+std::string TakerWords(const TakerFacts& facts);
+
 // A line that got no answer, or a device that went away during it; empty for any other record.
 std::string ExchangeFailureWords(const ExchangeRecord& record);

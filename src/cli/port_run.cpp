@@ -57,11 +57,15 @@ public:
     void recordExchange(const ExchangeRecord& record) override
     {
         report.exchanges.push_back(record);
-        const std::string words = record.outcome == ExchangeRecord::Outcome::OpenFailed
-                                      ? OpenFailureWords(GatherOpenFailure(comm))
-                                      : ExchangeFailureWords(record);
+        const bool openFailed = record.outcome == ExchangeRecord::Outcome::OpenFailed;
+        const OpenFailureFacts facts = openFailed ? GatherOpenFailure(comm) : OpenFailureFacts();
+        const std::string words =
+            openFailed ? OpenFailureWords(facts) : ExchangeFailureWords(record);
         if (!words.empty())
             PrintPortLine(report.portName, words);
+        const std::string taker = TakerWords(facts.takers);
+        if (!taker.empty())
+            PrintPortLine(report.portName, taker);
         messages.setToldAlready(!words.empty());
     }
 
