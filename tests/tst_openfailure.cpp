@@ -37,6 +37,7 @@ private slots:
     void systemWordsBesideTheCause();
     void lockedPortNamesTheHolderTheOpenFound();
     void adapterTakenNamesItsTaker();
+    void modemManagerProbeAdvised();
 
 private:
     // Opens COMn as the device controls do and returns the message they would show.
@@ -389,6 +390,27 @@ void TestOpenFailure::adapterTakenNamesItsTaker()
                  "    sudo systemctl mask brltty-udev.service brltty.service\r\n"
                  "then unplug the adapter and plug it in again (or remove the package "
                  "brltty).\r\n");
+}
+
+// ModemManager holding a new port is only probing it: the cause as before, then the wait.
+void TestOpenFailure::modemManagerProbeAdvised()
+{
+    OpenFailureFacts facts;
+    facts.portName = "COM4";
+    facts.devicePath = "/dev/ttyUSB0";
+    facts.failure.cause = PortError::Busy;
+    facts.users = {{512, "ModemManager"}};
+    QCOMPARE(ExplainOpenFailure(facts),
+             std::string("COM4 is /dev/ttyUSB0, which is in use by ModemManager (process 512).\r\n"
+                         "Close that program and try again.\r\n\r\n"
+                         "ModemManager probes every new serial port for about 10 s after it is "
+                         "plugged in.\r\nWait a moment and try again. The quorix package's udev "
+                         "rule keeps it away from the common adapters "
+                         "(ID_MM_DEVICE_IGNORE).\r\n"));
+    facts.users = {{512, "minicom"}};
+    QCOMPARE(ExplainOpenFailure(facts),
+             std::string("COM4 is /dev/ttyUSB0, which is in use by minicom (process 512).\r\n"
+                         "Close that program and try again.\r\n"));
 }
 
 #include "tst_openfailure.moc"
