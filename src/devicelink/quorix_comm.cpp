@@ -38,20 +38,29 @@ protected:
     }
 };
 
-// One step: pending events are handled, then at most StepMilliseconds go by unless the loop is
-// quit early. Returns false when the event loop refuses to run (the application is quitting).
-bool runStep(QEventLoop& loop)
+// One step: pending events are handled, then at most stepMs go by unless the loop is quit
+// early. Returns false when the event loop refuses to run (the application is quitting).
+bool runStep(QEventLoop& loop, int stepMs)
 {
     if (!QCoreApplication::instance()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(QuorixComm::StepMilliseconds));
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
         return true;
     }
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(QuorixComm::StepMilliseconds);
+    timer.start(stepMs);
     return loop.exec() == 0;
+}
+
+// Milliseconds until the deadline, at most one step; 0 when it has passed.
+int nextStepMs(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0,
+                                                         QuorixComm::StepMilliseconds));
 }
 
 }  // namespace
@@ -160,10 +169,15 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
         cancelRequested = false;
     waiting = true;
     WaitEnd end = WaitEnd::TimedOut;
-    for (int step = 0; step < WaitSteps && !lineReceived_; ++step) {
+    // The time-out is wall time: on a loaded machine (or under Wine) a step can take far longer
+    // than its StepMilliseconds, and counting steps stretched one second to a minute.
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(AnswerTimeoutMilliseconds);
+    for (int stepMs = nextStepMs(deadline); stepMs > 0 && !lineReceived_;
+         stepMs = nextStepMs(deadline)) {
         QEventLoop loop;
         activeLoop = &loop;
-        const bool ran = runStep(loop);
+        const bool ran = runStep(loop, stepMs);
         if (!*stillAlive)
             return WaitEnd::Deleted;
         activeLoop = nullptr;
@@ -177,6 +191,12 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
             end = WaitEnd::DeviceGone;  // no answer can come any more: no need to wait it out
             break;
         }
+    }
+    if (!lineReceived_ && end == WaitEnd::TimedOut && QCoreApplication::instance()) {
+        // A last look: an answer that has arrived while the last step ran is no time-out.
+        QCoreApplication::processEvents();
+        if (!*stillAlive)
+            return WaitEnd::Deleted;
     }
     if (lineReceived_ && end != WaitEnd::Cancelled)
         end = WaitEnd::Line;

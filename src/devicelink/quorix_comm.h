@@ -15,7 +15,8 @@ class QuorixComm : public Rs232Class {
 public:
     static constexpr int WaitSteps = 200;
     static constexpr int StepMilliseconds = 5;
-    // How long send-and-wait waits for an answer line before it reports a time-out.
+    // How long send-and-wait waits for an answer line before it reports a time-out: wall time,
+    // taken in steps of StepMilliseconds that let the window go on.
     static constexpr int AnswerTimeoutMilliseconds = WaitSteps * StepMilliseconds;
 
     QuorixComm(int portIndex, MessageSink& messages);
