@@ -932,6 +932,14 @@ void TestCli::stopSignalEndsTheSendCleanly()
     const std::optional<termios> after = lineSettings(path);
     QVERIFY(after);
     QVERIFY(sameLineSettings(*before, *after));
+    // The log's last word on the send names the stop, not a silent device.
+    QFile log(shell.home() + QStringLiteral("/.local/state/quorix/communication.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromUtf8(log.readAll());
+    const QString outcome = QStringLiteral("outcome: stopped by %1 (%2 of 7 lines sent)")
+                                .arg(name)
+                                .arg(received.size());
+    QVERIFY2(logText.contains(outcome), qPrintable(logText));
 }
 
 void TestCli::singleCommands_data()

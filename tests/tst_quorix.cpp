@@ -904,6 +904,9 @@ void TestQuorix::stopSignalEndsTheProgram()
             line.resize(line.size() - 2);  // without CR LF
             QVERIFY2(text.contains(QByteArray("> \"") + line.c_str() + '"'), text.constData());
         }
+        const QByteArray signalName = QByteArray(QTest::currentDataTag()).split(' ').first();
+        const QByteArray stopped = "outcome: stopped by " + signalName;
+        QVERIFY2(text.contains(stopped), text.constData());
     } else {
         QCOMPARE(sent, std::size_t(0));
     }

@@ -168,7 +168,8 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     }
     comm.SetNotifyWindow(nullptr);
     comm.exchangeLog().removeObserver(&recorder);
-    ConcludeOperation(comm.exchangeLog(), report.exchanges, expectedLines(job));
+    ConcludeOperation(comm.exchangeLog(), report.exchanges, expectedLines(job),
+                      report.stopSignal != 0 ? StopSignals::name(report.stopSignal) : "");
     comm.exchangeLog().removeObserver(log);
     report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
     report.exitCode = report.stopSignal != 0 ? ExitCode(InterruptedExitBase + report.stopSignal)

@@ -1,8 +1,11 @@
 #include "operation_conclusion.h"
 
-std::string ConclusionText(const OperationOutcome& outcome)
+std::string ConclusionText(const OperationOutcome& outcome, const std::string& stoppedBy)
 {
-    std::string text = std::string("outcome: ") + VerdictName(outcome.verdict) + " (";
+    std::string text = "outcome: "
+                       + (stoppedBy.empty() ? std::string(VerdictName(outcome.verdict))
+                                            : "stopped by " + stoppedBy)
+                       + " (";
     if (outcome.sent == 0)
         return text + "nothing sent)";
     text += std::to_string(outcome.sent) + " of " + std::to_string(outcome.expected)
@@ -13,7 +16,7 @@ std::string ConclusionText(const OperationOutcome& outcome)
 }
 
 void ConcludeOperation(ExchangeLog& log, const std::vector<ExchangeRecord>& records,
-                       int expectedLines)
+                       int expectedLines, const std::string& stoppedBy)
 {
     if (records.empty())
         return;
@@ -23,8 +26,8 @@ void ConcludeOperation(ExchangeLog& log, const std::vector<ExchangeRecord>& reco
     conclusion.when = std::chrono::system_clock::now();
     conclusion.portName = last.portName;
     conclusion.devicePath = last.devicePath;
-    conclusion.text = ConclusionText(outcome);
-    conclusion.failed = outcome.verdict != Verdict::Done;
+    conclusion.text = ConclusionText(outcome, stoppedBy);
+    conclusion.failed = outcome.verdict != Verdict::Done || !stoppedBy.empty();
     conclusion.operation = last.operation;
     log.conclude(conclusion);
 }

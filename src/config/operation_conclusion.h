@@ -8,10 +8,11 @@
 
 // The words a log ends an operation with: its verdict as the command line names it, and how far
 // it went: "outcome: done (7 of 7 lines sent)", "outcome: refused (7 of 7 lines sent, 2 refused)",
-// "outcome: no answer (3 of 7 lines sent)", "outcome: not opened (nothing sent)".
-std::string ConclusionText(const OperationOutcome& outcome);
+// "outcome: no answer (3 of 7 lines sent)", "outcome: not opened (nothing sent)". An operation a
+// stop request ended names that in place of the verdict: "outcome: stopped by SIGINT (2 of 7 ...)".
+std::string ConclusionText(const OperationOutcome& outcome, const std::string& stoppedBy = {});
 
 // Tells the log how the operation of these records ended, on the port of its last record; tells
 // nothing when there are no records (no port was involved).
 void ConcludeOperation(ExchangeLog& log, const std::vector<ExchangeRecord>& records,
-                       int expectedLines);
+                       int expectedLines, const std::string& stoppedBy = {});

@@ -15,6 +15,7 @@
 #include "quorix_comm.h"
 #include "result_field.h"
 #include "session_log.h"
+#include "stop_signals.h"
 #include "svg_icon.h"
 #include "tabform1.h"
 #include "tabform2.h"
@@ -236,7 +237,9 @@ void Quorix::SendConfiguration()
     TransferConfiguration(values, *comm, messages, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
-    ConcludeOperation(comm->exchangeLog(), transfer.records(), TransferLineCount);
+    const int stop = StopSignals::received();  // the window is closing on it
+    ConcludeOperation(comm->exchangeLog(), transfer.records(), TransferLineCount,
+                      stop != 0 ? StopSignals::name(stop) : std::string());
     showResult(TransferResult(transfer.records(), TransferLineCount),
                [this, values] { return takeSnapshot() == values; });
 }
