@@ -178,24 +178,6 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     return report;
 }
 
-std::string oneLine(const std::string& text)
-{
-    std::string line;
-    for (char c : text) {
-        if (c == '\r')
-            continue;
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ')
-                line += ' ';
-            continue;
-        }
-        line += c;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
-
 }  // namespace
 
 ExitCode ExitCodeOf(Verdict verdict)
@@ -216,7 +198,7 @@ void PrintPortMessage(const std::string& portName, const UserMessage& message)
     const std::lock_guard<std::mutex> hold(stderrLock);
     std::fprintf(stderr, "quorix-cli: %s%s%s: %s\n", portName.c_str(),
                  portName.empty() ? "" : ": ", message.title.c_str(),
-                 oneLine(message.text).c_str());
+                 OneLine(message.text).c_str());
 }
 
 void PrintPortLine(const std::string& portName, const std::string& text)

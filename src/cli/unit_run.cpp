@@ -36,7 +36,7 @@ QString shownLabel(const QString& label)
     return shown + QLatin1Char('"');
 }
 
-void count(Tally& tally, const PortReport& report)
+void tallyUnit(Tally& tally, const PortReport& report)
 {
     ++tally.units;
     if (report.stopSignal == 0 && report.outcome.verdict == Verdict::Done)
@@ -112,7 +112,7 @@ ExitCode RunUnits(const CliRequest& request, const DeviceJob& job, const Recordi
                                                             log.observer());
         recordLost = WriteRecords(recording, reports, next.label, started)
                      == ExitCode::RecordLost;
-        count(tally, reports[0]);
+        tallyUnit(tally, reports[0]);
         printUnit(tally.units, next.label, reports[0], timer.elapsed());
         if (recordLost)
             break;

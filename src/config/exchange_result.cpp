@@ -26,21 +26,6 @@ ExchangeResult result(Verdict verdict, const std::string& text, const std::strin
             verdict};
 }
 
-// A message made for a box, on one line.
-std::string oneLine(const std::string& text)
-{
-    std::string line;
-    for (char c : text) {
-        const bool lineEnd = c == '\r' || c == '\n';
-        if (lineEnd && (line.empty() || line.back() == ' '))
-            continue;
-        line += lineEnd ? ' ' : c;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
-
 std::string capitalized(std::string text)
 {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -79,7 +64,7 @@ bool nothingSent(const OperationOutcome& outcome, ExchangeResult& shown)
         return true;
     case Verdict::ValuesRefused:
         shown = result(Verdict::ValuesRefused, "Values refused",
-                       "Nothing sent: " + oneLine(outcome.detail), outcome.when);
+                       "Nothing sent: " + OneLine(outcome.detail), outcome.when);
         return true;
     default:
         break;

@@ -7,24 +7,6 @@
 
 namespace {
 
-// A message made for a box, on one line: line ends become single blanks, trailing ones go.
-std::string oneLine(const std::string& text)
-{
-    std::string line;
-    bool pendingBlank = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            pendingBlank = !line.empty();
-            continue;
-        }
-        if (pendingBlank)
-            line += ' ';
-        pendingBlank = false;
-        line += c;
-    }
-    return line;
-}
-
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The received bytes say more than the answer: noise, a NUL, a dropped byte, a late extra line.
@@ -104,8 +86,8 @@ std::string OutcomeText(const ExchangeRecord& record)
     }
     case Outcome::TimedOut: return "no answer (time-out)";
     case Outcome::DeviceGone: return "device gone";
-    case Outcome::OpenFailed: return "port could not be opened: " + oneLine(record.detail);
-    case Outcome::ValuesRefused: return "values refused: " + oneLine(record.detail);
+    case Outcome::OpenFailed: return "port could not be opened: " + OneLine(record.detail);
+    case Outcome::ValuesRefused: return "values refused: " + OneLine(record.detail);
     case Outcome::Cancelled: return "wait ended: the window was closed";
     }
     return {};
@@ -128,4 +110,22 @@ std::string FormatConclusion(const ExchangeConclusion& conclusion, LogTime time)
     return (conclusion.failed ? "! " : "= ")
            + placeText(conclusion.when, conclusion.portName, conclusion.devicePath, time) + "  "
            + conclusion.text;
+}
+
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+            continue;
+        }
+        line += c;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
 }

@@ -9,6 +9,9 @@
 // as \r \n \t, every other byte as \xHH.
 std::string VisibleBytes(std::string_view bytes);
 
+// A message made for a box, on one line: each line end becomes one blank, none at the end.
+std::string OneLine(const std::string& text);
+
 // True for an answer "OK"; every other record stands out in a log.
 bool IsOkAnswer(const ExchangeRecord& record);
 
