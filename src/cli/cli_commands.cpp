@@ -1,9 +1,10 @@
 #include "cli_commands.h"
 
 #include "cli_log.h"
-#include "command_set.h"
+#include "cli_text.h"
 #include "com_port.h"
 #include "com_port_map.h"
+#include "command_set.h"
 #include "file_check.h"
 #include "file_operand.h"
 #include "opened_values.h"
@@ -41,11 +42,6 @@ public:
 private:
     bool print;
 };
-
-QString fromStd(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
 
 void printOut(const QString& text)
 {
@@ -123,7 +119,7 @@ ExitCode runAndReport(const CliRequest& request, const DeviceJob& job, QJsonObje
         code = std::max(code, WriteRecords(*recording, reports, request.unit, started));
     if (stop) {
         std::fprintf(stderr, "quorix-cli: stopped by %s\n", StopSignals::name(stop).c_str());
-        json.insert(QStringLiteral("stoppedBy"), fromStd(StopSignals::name(stop)));
+        json.insert(QStringLiteral("stoppedBy"), FromSystemText(StopSignals::name(stop)));
     }
     if (!request.json) {
         for (const PortReport& report : reports)
@@ -155,13 +151,13 @@ Recording recordingOf(const CliRequest& request, const Prepared& prepared,
                       const QByteArray& bytes)
 {
     return {RecordFile(request.record, *RecordFile::formatOf(request.record)),
-            StationContext(fromStd(prepared.file.name), bytes)};
+            StationContext(FromSystemText(prepared.file.name), bytes)};
 }
 
 ExitCode refused(const CliRequest& request, QJsonObject json, const UserMessage& message)
 {
     if (request.json) {
-        json.insert(QStringLiteral("refusal"), fromStd(message.text));
+        json.insert(QStringLiteral("refusal"), FromSystemText(message.text));
         json.insert(QStringLiteral("ports"), QJsonArray());
         json.insert(QStringLiteral("exitCode"), int(ExitCode::Refused));
         printJson(json);
@@ -173,13 +169,13 @@ QJsonObject valuesJson(const Prepared& prepared)
 {
     const TransferValues& values = prepared.values;
     const ConfigRecord& record = prepared.file.record;
-    return {{QStringLiteral("threshold1Upper"), fromStd(values.thresholdText[Comparator1Upper])},
-            {QStringLiteral("threshold1Lower"), fromStd(values.thresholdText[Comparator1Lower])},
-            {QStringLiteral("threshold2Upper"), fromStd(values.thresholdText[Comparator2Upper])},
-            {QStringLiteral("threshold2Lower"), fromStd(values.thresholdText[Comparator2Lower])},
+    return {{QStringLiteral("threshold1Upper"), FromSystemText(values.thresholdText[Comparator1Upper])},
+            {QStringLiteral("threshold1Lower"), FromSystemText(values.thresholdText[Comparator1Lower])},
+            {QStringLiteral("threshold2Upper"), FromSystemText(values.thresholdText[Comparator2Upper])},
+            {QStringLiteral("threshold2Lower"), FromSystemText(values.thresholdText[Comparator2Lower])},
             {QStringLiteral("errorEnabled"), values.errorEnabled},
             {QStringLiteral("errorMemory"), values.errorMemory},
-            {QStringLiteral("cycle"), fromStd(values.cycleText)},
+            {QStringLiteral("cycle"), FromSystemText(values.cycleText)},
             {QStringLiteral("receiverOffset"), int(record.receiverOffset)},
             {QStringLiteral("transmitterOffset"), int(record.transmitterOffset)}};
 }
@@ -187,7 +183,7 @@ QJsonObject valuesJson(const Prepared& prepared)
 QString valuesText(const Prepared& prepared)
 {
     const QJsonObject values = valuesJson(prepared);
-    QString text = QStringLiteral("file: %1\n").arg(fromStd(prepared.file.name));
+    QString text = QStringLiteral("file: %1\n").arg(FromSystemText(prepared.file.name));
     const char* const order[] = {"threshold1Upper", "threshold1Lower", "threshold2Upper",
                                  "threshold2Lower", "errorEnabled",    "errorMemory",
                                  "cycle",           "receiverOffset",  "transmitterOffset"};
@@ -222,7 +218,7 @@ ExitCode RunSend(const CliRequest& request)
     QByteArray bytes;
     const Prepared prepared = prepare(request, messages, &bytes);
     QJsonObject json{{QStringLiteral("command"), QStringLiteral("send")},
-                     {QStringLiteral("file"), fromStd(prepared.file.name)}};
+                     {QStringLiteral("file"), FromSystemText(prepared.file.name)}};
     if (prepared.refusal)
         return refused(request, json, *prepared.refusal);
     if (request.record.isEmpty())
@@ -281,19 +277,19 @@ ExitCode RunCheck(const CliRequest& request)
     const bool failed = prepared.refusal || !findings.empty();
     if (request.json) {
         QJsonObject json{{QStringLiteral("command"), QStringLiteral("check")},
-                         {QStringLiteral("file"), fromStd(prepared.file.name)}};
+                         {QStringLiteral("file"), FromSystemText(prepared.file.name)}};
         QJsonArray lines;
         for (const std::string& line : failed ? std::vector<std::string>() : prepared.lines)
-            lines.append(fromStd(withoutLineEnd(line)));
+            lines.append(FromSystemText(withoutLineEnd(line)));
         QJsonArray found;
         for (const std::string& finding : findings)
-            found.append(fromStd(finding));
+            found.append(FromSystemText(finding));
         if (!prepared.file.refusal)
             json.insert(QStringLiteral("values"), valuesJson(prepared));
         json.insert(QStringLiteral("lines"), lines);
         json.insert(QStringLiteral("findings"), found);
         if (prepared.refusal)
-            json.insert(QStringLiteral("refusal"), fromStd(prepared.refusal->text));
+            json.insert(QStringLiteral("refusal"), FromSystemText(prepared.refusal->text));
         json.insert(QStringLiteral("exitCode"),
                     int(failed ? ExitCode::Refused : ExitCode::Success));
         printJson(json);
@@ -302,7 +298,7 @@ ExitCode RunCheck(const CliRequest& request)
         if (!failed) {
             text += QStringLiteral("lines:\n");
             for (const std::string& line : prepared.lines)
-                text += fromStd(withoutLineEnd(line)) + QLatin1Char('\n');
+                text += FromSystemText(withoutLineEnd(line)) + QLatin1Char('\n');
         }
         printOut(text);
     }

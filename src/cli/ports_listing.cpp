@@ -1,6 +1,7 @@
 #include "ports_listing.h"
 
 #include "adapter_takers.h"
+#include "cli_text.h"
 #include "com_port.h"
 #include "com_port_map.h"
 #include "device_identity.h"
@@ -16,11 +17,6 @@
 #include <optional>
 
 namespace {
-
-QString fromStd(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
 
 // What a COM name of the window's list stands for.
 struct ComEntry {
@@ -46,7 +42,7 @@ std::vector<ComEntry> comEntries()
         entry.path = ResolveComDevice(number);
         entry.present = SerialDevicePresent(entry.path);
         if (entry.present)
-            entry.description = fromStd(DeviceDescription(entry.path));
+            entry.description = FromSystemText(DeviceDescription(entry.path));
         entries.push_back(entry);
     }
     return entries;
@@ -95,7 +91,7 @@ QString usersText(const std::vector<PortUser>& users)
     for (const PortUser& user : users) {
         names.append(QStringLiteral("%1 (process %2)")
                          .arg(user.program.empty() ? QStringLiteral("a program")
-                                                   : fromStd(user.program))
+                                                   : FromSystemText(user.program))
                          .arg(user.pid));
     }
     return QStringLiteral("in use by ") + names.join(QStringLiteral(", "));
@@ -103,7 +99,7 @@ QString usersText(const std::vector<PortUser>& users)
 
 QString comLine(const ComEntry& com)
 {
-    const QString device = fromStd(com.path);
+    const QString device = FromSystemText(com.path);
     QString line = com.name + QStringLiteral("  ")
                    + (device.isEmpty() ? QStringLiteral("(no device)") : device);
     if (!device.isEmpty() && !com.present)
@@ -116,21 +112,21 @@ QString comLine(const ComEntry& com)
 QString deviceLines(const DeviceEntry& device)
 {
     const SerialDeviceInfo& info = device.info;
-    QStringList fields{fromStd(info.path)};
+    QStringList fields{FromSystemText(info.path)};
     if (!device.comNames.isEmpty())
         fields.append(device.comNames.join(QLatin1Char(',')));
     if (info.console)
         fields.append(QStringLiteral("console"));
     fields.append(usersText(device.users));
     if (!info.description.empty())
-        fields.append(fromStd(info.description));
+        fields.append(FromSystemText(info.description));
     QString text = fields.join(QStringLiteral("  ")) + QLatin1Char('\n');
     if (!info.stablePath.empty())
-        text += QStringLiteral("    by-id: %1\n").arg(fromStd(info.stablePath));
+        text += QStringLiteral("    by-id: %1\n").arg(FromSystemText(info.stablePath));
     if (!info.usbId.empty()) {
-        text += QStringLiteral("    USB: %1").arg(fromStd(info.usbId));
+        text += QStringLiteral("    USB: %1").arg(FromSystemText(info.usbId));
         if (!info.serialNumber.empty())
-            text += QStringLiteral(", serial number ") + fromStd(info.serialNumber);
+            text += QStringLiteral(", serial number ") + FromSystemText(info.serialNumber);
         text += QLatin1Char('\n');
     }
     if (info.console)
@@ -150,7 +146,7 @@ QStringList comsWithoutDevice(const std::vector<ComEntry>& coms)
 
 QString takerText(const TakerFacts& takers)
 {
-    return fromStd(ExplainLikelyTaker(takers)).remove(QLatin1Char('\r'));
+    return FromSystemText(ExplainLikelyTaker(takers)).remove(QLatin1Char('\r'));
 }
 
 QString listingText(const std::vector<ComEntry>& coms, const std::vector<DeviceEntry>& devices,
@@ -178,12 +174,12 @@ QJsonObject deviceJson(const DeviceEntry& device)
     QJsonArray users;
     for (const PortUser& user : device.users)
         users.append(QJsonObject{{QStringLiteral("pid"), user.pid},
-                                 {QStringLiteral("program"), fromStd(user.program)}});
-    return {{QStringLiteral("path"), fromStd(info.path)},
-            {QStringLiteral("byId"), fromStd(info.stablePath)},
-            {QStringLiteral("description"), fromStd(info.description)},
-            {QStringLiteral("usbId"), fromStd(info.usbId)},
-            {QStringLiteral("serialNumber"), fromStd(info.serialNumber)},
+                                 {QStringLiteral("program"), FromSystemText(user.program)}});
+    return {{QStringLiteral("path"), FromSystemText(info.path)},
+            {QStringLiteral("byId"), FromSystemText(info.stablePath)},
+            {QStringLiteral("description"), FromSystemText(info.description)},
+            {QStringLiteral("usbId"), FromSystemText(info.usbId)},
+            {QStringLiteral("serialNumber"), FromSystemText(info.serialNumber)},
             {QStringLiteral("comNames"), QJsonArray::fromStringList(device.comNames)},
             {QStringLiteral("console"), info.console},
             {QStringLiteral("busy"), !device.users.empty()},
@@ -198,8 +194,8 @@ QJsonValue takerJson(const TakerFacts& takers)
     QJsonArray adapters;
     for (const OrphanAdapter& adapter : takers.orphans)
         adapters.append(
-            QJsonObject{{QStringLiteral("usbId"), fromStd(adapter.usbId)},
-                        {QStringLiteral("description"), fromStd(adapter.description)}});
+            QJsonObject{{QStringLiteral("usbId"), FromSystemText(adapter.usbId)},
+                        {QStringLiteral("description"), FromSystemText(adapter.description)}});
     return QJsonObject{{QStringLiteral("service"), taker == LikelyTaker::Brltty
                                                        ? QStringLiteral("brltty")
                                                        : QStringLiteral("ModemManager")},
@@ -213,7 +209,7 @@ QJsonObject listingJson(const std::vector<ComEntry>& coms,
     QJsonArray ports;
     for (const ComEntry& com : coms)
         ports.append(QJsonObject{{QStringLiteral("port"), com.name},
-                                 {QStringLiteral("device"), fromStd(com.path)},
+                                 {QStringLiteral("device"), FromSystemText(com.path)},
                                  {QStringLiteral("present"), com.present},
                                  {QStringLiteral("description"), com.description}});
     QJsonArray present;

@@ -1,5 +1,6 @@
 #include "report_output.h"
 
+#include "cli_text.h"
 #include "exchange_text.h"
 #include "stop_signals.h"
 
@@ -8,16 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-QString fromStd(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
-double milliseconds(const ExchangeRecord& record)
-{
-    return double(record.duration.count()) / 1000.0;
-}
 
 QString outcomeName(ExchangeRecord::Outcome outcome)
 {
@@ -72,7 +63,7 @@ QString portResult(const PortReport& report)
 {
     if (report.stopSignal == 0)
         return resultName(report.outcome);
-    return QStringLiteral("stopped by ") + fromStd(StopSignals::name(report.stopSignal));
+    return QStringLiteral("stopped by ") + FromSystemText(StopSignals::name(report.stopSignal));
 }
 
 QString portStatus(const PortReport& report)
@@ -83,18 +74,18 @@ QString portStatus(const PortReport& report)
 
 QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
 {
-    const QString port = fromStd(report.portName);
+    const QString port = FromSystemText(report.portName);
     if (record.outcome == ExchangeRecord::Outcome::OpenFailed)
-        return QStringLiteral("%1: not opened: %2").arg(port, fromStd(record.detail));
+        return QStringLiteral("%1: not opened: %2").arg(port, FromSystemText(record.detail));
     // The device's bytes never reach the terminal as they are: an escape sequence among them
     // would recolour or retitle it.
     const QString answer = record.outcome == ExchangeRecord::Outcome::Answered
-                               ? QLatin1Char('"') + fromStd(VisibleBytes(record.answer))
+                               ? QLatin1Char('"') + FromSystemText(VisibleBytes(record.answer))
                                      + QLatin1Char('"')
                                : outcomeName(record.outcome);
     return QStringLiteral("%1: %2 -> %3 (%4 ms)")
-        .arg(port, fromStd(VisibleBytes(record.sent)), answer,
-             QString::number(milliseconds(record), 'f', 1));
+        .arg(port, FromSystemText(VisibleBytes(record.sent)), answer,
+             QString::number(DurationMilliseconds(record), 'f', 1));
 }
 
 }  // namespace
@@ -105,9 +96,9 @@ QString PortReportText(const PortReport& report)
     for (const ExchangeRecord& record : report.exchanges)
         text += exchangeLine(report, record) + QLatin1Char('\n');
     const QString device = report.devicePath.empty() ? QStringLiteral("no device")
-                                                     : fromStd(report.devicePath);
+                                                     : FromSystemText(report.devicePath);
     text += QStringLiteral("%1 (%2): %3\n")
-                .arg(fromStd(report.portName), device, portResult(report));
+                .arg(FromSystemText(report.portName), device, portResult(report));
     return text;
 }
 
@@ -119,20 +110,20 @@ QJsonObject PortReportJson(const PortReport& report)
                           {QStringLiteral("status"),
                            QLatin1String(VerdictName(LineVerdict(record)))}};
         if (record.outcome == ExchangeRecord::Outcome::OpenFailed) {
-            entry.insert(QStringLiteral("cause"), fromStd(record.detail));
+            entry.insert(QStringLiteral("cause"), FromSystemText(record.detail));
         } else {
-            entry.insert(QStringLiteral("sent"), fromStd(record.sent));
-            entry.insert(QStringLiteral("answer"), fromStd(record.answer));
-            entry.insert(QStringLiteral("ms"), milliseconds(record));
+            entry.insert(QStringLiteral("sent"), FromSystemText(record.sent));
+            entry.insert(QStringLiteral("answer"), FromSystemText(record.answer));
+            entry.insert(QStringLiteral("ms"), DurationMilliseconds(record));
         }
         exchanges.append(entry);
     }
     QJsonArray messages;
     for (const UserMessage& message : report.messages)
-        messages.append(QJsonObject{{QStringLiteral("title"), fromStd(message.title)},
-                                    {QStringLiteral("text"), fromStd(message.text)}});
-    return {{QStringLiteral("port"), fromStd(report.portName)},
-            {QStringLiteral("device"), fromStd(report.devicePath)},
+        messages.append(QJsonObject{{QStringLiteral("title"), FromSystemText(message.title)},
+                                    {QStringLiteral("text"), FromSystemText(message.text)}});
+    return {{QStringLiteral("port"), FromSystemText(report.portName)},
+            {QStringLiteral("device"), FromSystemText(report.devicePath)},
             {QStringLiteral("result"), portResult(report)},
             {QStringLiteral("status"), portStatus(report)},
             {QStringLiteral("linesSent"), report.outcome.sent},

@@ -1,6 +1,7 @@
 #include "unit_record.h"
 
 #include "adapter_identity.h"
+#include "cli_text.h"
 #include "exchange_text.h"
 #include "operator_name.h"
 #include "stop_signals.h"
@@ -15,21 +16,11 @@
 
 namespace {
 
-QString fromStd(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
-
 QString utcText(std::chrono::system_clock::time_point when)
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
     return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC)
         .toString(Qt::ISODateWithMs);
-}
-
-double milliseconds(const ExchangeRecord& record)
-{
-    return double(record.duration.count()) / 1000.0;
 }
 
 // What took the place of an answer; empty for an answer.
@@ -50,7 +41,7 @@ QString missingAnswer(const ExchangeRecord& record)
 QString answerText(const ExchangeRecord& record)
 {
     if (record.outcome == ExchangeRecord::Outcome::Answered)
-        return fromStd(VisibleBytes(record.answer));
+        return FromSystemText(VisibleBytes(record.answer));
     return u'(' + missingAnswer(record) + u')';
 }
 
@@ -67,8 +58,8 @@ QString linesCell(const PortReport& report)
     for (const ExchangeRecord& record : report.exchanges) {
         if (isExchange(record))
             lines << QStringLiteral("%1=%2 (%3 ms)")
-                         .arg(fromStd(VisibleBytes(record.sent)), answerText(record),
-                              QString::number(milliseconds(record), 'f', 1));
+                         .arg(FromSystemText(VisibleBytes(record.sent)), answerText(record),
+                              QString::number(DurationMilliseconds(record), 'f', 1));
     }
     return lines.join(QStringLiteral("; "));
 }
@@ -103,8 +94,8 @@ QStringList recordFields(const RecordContext& context, const UnitRecord& unit)
     const AdapterIdentity adapter = AdapterOf(report.devicePath);
     return {utcText(unit.started),       unit.unit,
             context.operatorName,        context.host,
-            fromStd(report.portName),    fromStd(report.devicePath),
-            fromStd(adapter.stablePath), fromStd(adapter.serialNumber),
+            FromSystemText(report.portName),    FromSystemText(report.devicePath),
+            FromSystemText(adapter.stablePath), FromSystemText(adapter.serialNumber),
             context.configPath,          context.configSha256,
             linesCell(report),           RecordOutcome(report)};
 }
@@ -115,10 +106,10 @@ QJsonArray linesJson(const PortReport& report)
     for (const ExchangeRecord& record : report.exchanges) {
         if (!isExchange(record))
             continue;
-        QJsonObject line{{QStringLiteral("sent"), fromStd(record.sent)},
-                         {QStringLiteral("ms"), milliseconds(record)}};
+        QJsonObject line{{QStringLiteral("sent"), FromSystemText(record.sent)},
+                         {QStringLiteral("ms"), DurationMilliseconds(record)}};
         if (record.outcome == ExchangeRecord::Outcome::Answered)
-            line.insert(QStringLiteral("answer"), fromStd(record.answer));
+            line.insert(QStringLiteral("answer"), FromSystemText(record.answer));
         else
             line.insert(QStringLiteral("noAnswer"), missingAnswer(record));
         lines.append(line);
@@ -138,7 +129,7 @@ RecordContext StationContext(const QString& configPath, const QByteArray& config
 QString RecordOutcome(const PortReport& report)
 {
     if (report.stopSignal != 0)
-        return QStringLiteral("stopped by ") + fromStd(StopSignals::name(report.stopSignal));
+        return QStringLiteral("stopped by ") + FromSystemText(StopSignals::name(report.stopSignal));
     return QLatin1String(VerdictName(report.outcome.verdict));
 }
 

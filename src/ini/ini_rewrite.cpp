@@ -58,7 +58,7 @@ public:
                 out += entriesText(current);
             entriesDone = true;
         } else {
-            emit(line);
+            putLine(line);
         }
     }
 
@@ -94,12 +94,12 @@ private:
             return;  // a repetition of a section already written
         current = index;
         if (current == NoSection) {
-            emit(header);
+            putLine(header);
             return;
         }
         // The section is written anew in its place, its name spelled as given.
         const std::string spelled = "[" + sections[current].first + "]";
-        emit({spelled, header.end});
+        putLine({spelled, header.end});
         written[current] = true;
         entriesDone = false;
         closeOpenLine();
@@ -113,7 +113,7 @@ private:
         current = NoSection;
     }
 
-    void emit(const Line& line)
+    void putLine(const Line& line)
     {
         out.append(line.text).append(line.end);
         openLine = line.end.empty();
