@@ -117,6 +117,10 @@ QString TestInstall::problemsWith(const QString& file, FileCheck check) const
         return QFileInfo(file).size() > 0 ? QString() : "empty";
     case FileCheck::Gzip:
         return quiet(runProgram("gzip", {"-t", file}));
+    case FileCheck::Completion:
+        return quiet(runProgram("bash", {"--norc", "-c", "source \"$0\" && complete -p quorix-cli",
+                                         file}),
+                     "complete -F _quorix_cli quorix-cli");
     }
     return "no check";
 }

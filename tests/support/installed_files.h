@@ -14,6 +14,7 @@ enum class FileCheck {
     ManualPage,    // man renders it without a warning
     Text,          // present and not empty
     Gzip,          // an intact gzip stream
+    Completion,    // bash loads it and it completes quorix-cli
 };
 
 struct InstalledFile {
@@ -37,6 +38,7 @@ inline QList<InstalledFile> installedFiles()
         {"share/man/man1/quorix-sim.1.gz", FileCheck::ManualPage},
         {"share/doc/quorix/copyright", FileCheck::Text},
         {"lib/udev/rules.d/70-quorix-serial-adapters.rules", FileCheck::Text},
+        {"share/bash-completion/completions/quorix-cli", FileCheck::Completion},
         {"share/doc/quorix/changelog.Debian.gz", FileCheck::Gzip},
     };
 }
