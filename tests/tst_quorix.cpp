@@ -16,6 +16,7 @@
 #include "tabform1.h"
 #include "tabform2.h"
 #include "tabform4.h"
+#include "usage_guide.h"
 #include "widgets.h"
 #include "window_on_device.h"
 
@@ -35,6 +36,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -88,6 +92,7 @@ private slots:
     void fileCommandsFromMenuAndToolBar_data();
     void fileCommandsFromMenuAndToolBar();
     void aboutShownTwice();
+    void guideFromTheHelpMenu();
     void programEnds_data();
     void programEnds();
     void stopSignalEndsTheProgram_data();
@@ -786,6 +791,44 @@ void TestQuorix::aboutShownTwice()
         QVERIFY(!window.aboutBox().isVisible());
     }
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// The guide is the README's section with every picture it names; F1 shows it too, beside the
+// window (not modal), and a second call raises the same one.
+void TestQuorix::guideFromTheHelpMenu()
+{
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    showActive(window);
+    QCOMPARE(action(window, "item_guide").shortcut(), QKeySequence(Qt::Key_F1));
+    action(window, "item_guide").trigger();
+    UsageGuide* guide = window.usageGuide();
+    QVERIFY(guide);
+    QVERIFY(guide->isVisible());
+    QVERIFY(!guide->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    const QTextDocument& page = *guide->browser()->document();
+    const QString text = page.toPlainText();
+    for (const char* heading : {"Using the tool", "Properties: which port", "Send the configuration",
+                                "Trim an offset while the device runs", "The communication log"})
+        QVERIFY2(text.contains(QLatin1String(heading)), heading);
+    int pictures = 0;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            const QVariant picture =
+                guide->browser()->loadResource(QTextDocument::ImageResource, QUrl(name));
+            QVERIFY2(!QImage::fromData(picture.toByteArray()).isNull(), qPrintable(name));
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures >= 4);
+    action(window, "item_guide").trigger();
+    QCOMPARE(window.usageGuide(), guide);
 }
 
 void TestQuorix::programEnds_data()

@@ -22,6 +22,7 @@
 #include "tabform3.h"
 #include "tabform4.h"
 #include "transfer.h"
+#include "usage_guide.h"
 #include "ui_quorix.h"
 
 #include <QCloseEvent>
@@ -132,6 +133,7 @@ void Quorix::initActionsConnections()
     // A posted close request, as the close box sends one.
     connect(ui->item_quit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
     connect(ui->item_about, &QAction::triggered, this, &Quorix::showAbout);
+    connect(ui->item_guide, &QAction::triggered, this, &Quorix::showGuide);
     const auto openLog = [this] { showCommunicationLog(); };
     connect(ui->item_log, &QAction::triggered, this, openLog);
     connect(result, &ResultField::clicked, this, openLog);
@@ -210,6 +212,15 @@ void Quorix::setStatusText(const QString& text)
 void Quorix::showAbout()
 {
     about->exec();
+}
+
+void Quorix::showGuide()
+{
+    if (!guide)
+        guide = new UsageGuide(this);
+    guide->show();
+    guide->raise();
+    guide->activateWindow();
 }
 
 void Quorix::onPortOpened()

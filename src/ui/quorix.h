@@ -13,6 +13,7 @@ class ElidedLabel;
 class ExchangeLogFile;
 class HolderWatch;
 class LogWindow;
+class UsageGuide;
 class MessageSink;
 class Orvandel;
 class PortSettings;
@@ -54,6 +55,7 @@ public:
     // The non-modal communication log, made the first time it is asked for.
     LogWindow& showCommunicationLog();
     LogWindow* communicationLog() { return logWindow; }
+    UsageGuide* usageGuide() { return guide; }
     ResultField& resultField() { return *result; }
     ExchangeLogFile& logFile() { return *exchangeFile; }
     // The look for programs holding the selected port, kept ready; null once closed.
@@ -70,6 +72,7 @@ private:
     void setUp();
     void fixGeometry();
     void showAbout();
+    void showGuide();
     void onPortOpened();
     void onSendClicked();
     void showResult(const ExchangeResult& outcome, const std::function<bool()>& stillCurrent);
@@ -101,6 +104,7 @@ private:
     ElidedLabel* fileNote = nullptr;  // about the file opened last, when there is something to say
     ResultField* result = nullptr;
     LogWindow* logWindow = nullptr;
+    UsageGuide* guide = nullptr;  // made at its first showing
     bool sending = false;  // the send button's exchange runs
     bool shownOnce = false;
     std::function<bool()> resultStillCurrent;  // whether the shown result is about these values
