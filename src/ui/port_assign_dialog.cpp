@@ -51,6 +51,8 @@ PortAssignDialog::PortAssignDialog(int number, QWidget* parent)
     intro->setWordWrap(true);
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("list_devices"));
+    list->setAccessibleName(tr("Serial devices"));
+    intro->setBuddy(list);
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("label_note"));
     note->setWordWrap(true);

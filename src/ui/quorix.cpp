@@ -60,9 +60,11 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     setWindowIcon(numberedIcon(100));
     statusLine = new QLabel(ui->statusbar);
     statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setAccessibleDescription(tr("Status line"));
     ui->statusbar->addWidget(statusLine, 1);
     fileNote = new ElidedLabel(ui->statusbar);
     fileNote->setObjectName(QStringLiteral("fileNote"));
+    fileNote->setAccessibleDescription(tr("Note on the file opened last"));
     fileNote->setStyleSheet(QStringLiteral("color: #b00000;"));
     fileNote->hide();
     ui->statusbar->addWidget(fileNote);
@@ -127,6 +129,9 @@ void Quorix::initActionsConnections()
     ui->tool_load->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->tool_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ui->tool_quit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    describeToolButton(ui->tool_load, tr("Opens a Quorix configuration file"));
+    describeToolButton(ui->tool_save, tr("Saves the page values to a Quorix configuration file"));
+    describeToolButton(ui->tool_quit, tr("Ends the program"));
 
     connect(ui->item_open, &QAction::triggered, this, &Quorix::OpenConfigFile);
     connect(ui->item_save, &QAction::triggered, this, &Quorix::SaveConfigFile);
@@ -148,6 +153,13 @@ void Quorix::initActionsConnections()
     connect(sendGuard, &DevicePressGuard::portOpened, this, &Quorix::onPortOpened);
     connect(sendGuard, &DevicePressGuard::clicked, this, &Quorix::onSendClicked);
     connect(sendGuard, &DevicePressGuard::abandoned, this, &Quorix::backToIdle);
+}
+
+// A tool button has only its icon: a screen reader says what it does.
+void Quorix::describeToolButton(QAction* action, const QString& description)
+{
+    if (QWidget* button = ui->toolb_1->widgetForAction(action))
+        button->setAccessibleDescription(description);
 }
 
 void Quorix::setUp()

@@ -18,6 +18,7 @@ class MessageSink;
 class Orvandel;
 class PortSettings;
 class QAbstractButton;
+class QAction;
 class QLabel;
 class QuorixComm;
 class ResultField;
@@ -69,6 +70,7 @@ protected:
 private:
     void buildPages();
     void initActionsConnections();
+    void describeToolButton(QAction* action, const QString& description);
     void setUp();
     void fixGeometry();
     void showAbout();

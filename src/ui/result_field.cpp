@@ -50,6 +50,7 @@ ResultField::ResultField(QWidget* parent) : QWidget(parent)
         widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
     setFixedWidth(iconSize + 12 + widest + LabelMargin);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(tr("Result of the last exchange"));
     setToolTip(QLatin1String(ClickHint));
 }
 
@@ -88,6 +89,8 @@ void ResultField::showState()
     if (stale)
         tip = QLatin1String(StaleNote) + QLatin1Char('\n') + tip;
     setToolTip(tip + QLatin1Char('\n') + QLatin1String(ClickHint));
+    setAccessibleDescription(tip);
+    icon->setAccessibleName(stale ? tr("Out of date") : failed ? tr("Failure") : tr("Success"));
 }
 
 QString ResultField::text() const
