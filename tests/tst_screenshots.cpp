@@ -1,5 +1,8 @@
+#include "log_window.h"
 #include "orvandel.h"
+#include "palettes.h"
 #include "quorix.h"
+#include "result_field.h"
 #include "scratch_machine.h"
 #include "svg_icon.h"
 #include "test_support.h"
@@ -7,12 +10,14 @@
 #include "window_on_device.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 // Writes PNG pictures of every window and page into the build folder, for people to look at.
 class TestScreenshots : public QObject {
@@ -26,6 +31,8 @@ private slots:
     void propertiesWithAdapter();
     void aboutBox();
     void iconSheet();
+    void failureInPalette_data();
+    void failureInPalette();
 
 private:
     bool save(QWidget& widget, const QString& name);
@@ -163,6 +170,37 @@ void TestScreenshots::iconSheet()
     const QString path = folder.filePath(
         QStringLiteral("icons@%1x.png").arg(qRound(ratio)));
     QVERIFY(sheet.save(path));
+}
+
+void TestScreenshots::failureInPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << lightFusionPalette();
+    QTest::newRow("dark") << darkFusionPalette();
+}
+
+// A failed result, the log with the refused line and the offset arrows, in the light palette
+// and in a dark one.
+void TestScreenshots::failureInPalette()
+{
+    QFETCH(QPalette, palette);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    child<QComboBox>(rig.window, "combo_cycle")->setCurrentIndex(-1);  // answered with ERR
+    rig.sendConfiguration();
+    QVERIFY(rig.window.resultField().showsFailure());
+    QVERIFY(save(rig.window, QStringLiteral("palette-%1-quorix-result-failed").arg(name)));
+    QWidget& log = rig.window.showCommunicationLog();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    QVERIFY(save(log, QStringLiteral("palette-%1-communication-log").arg(name)));
+    log.close();
+    child<QTabWidget>(rig.window, "tabctrl_1")->setCurrentIndex(2);
+    child<QToolButton>(rig.window, "pictbttn_rcvup")->setEnabled(true);  // as after Enable
+    QVERIFY(save(rig.window, QStringLiteral("palette-%1-quorix-offsets").arg(name)));
+    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -2,6 +2,7 @@
 
 #include "exchange_text.h"
 #include "message_sink.h"
+#include "readable_colour.h"
 #include "session_log.h"
 #include "ui_logwindow.h"
 
@@ -15,11 +16,11 @@
 
 namespace {
 
-QTextCharFormat lineFormat(bool standsOut)
+QTextCharFormat lineFormat(bool standsOut, const QPalette& palette)
 {
     QTextCharFormat format;
     if (standsOut) {
-        format.setForeground(QColor(0xB0, 0x00, 0x00));
+        format.setForeground(failureColour(palette, QPalette::Base));
         format.setFontWeight(QFont::Bold);
     }
     return format;
@@ -92,9 +93,17 @@ void LogWindow::appendLine(const std::string& line, bool standsOut)
     cursor.movePosition(QTextCursor::End);
     if (!ui->text_log->document()->isEmpty())
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    cursor.insertText(QString::fromStdString(line), lineFormat(standsOut));
+    cursor.insertText(QString::fromStdString(line), lineFormat(standsOut, ui->text_log->palette()));
     if (following)
         bar->setValue(bar->maximum());
+}
+
+// The failures' red is chosen for the palette: a new palette draws the lines again.
+void LogWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && ui->text_log)
+        refill();
 }
 
 bool LogWindow::saveTo(const QString& path)

@@ -24,6 +24,9 @@ public:
     bool saveTo(const QString& path);
     QString shownText() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void appendRecord(const ExchangeRecord& record);
     void appendConclusion(const ExchangeConclusion& conclusion);

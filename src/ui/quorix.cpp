@@ -13,6 +13,7 @@
 #include "orvandel.h"
 #include "port_settings.h"
 #include "quorix_comm.h"
+#include "readable_colour.h"
 #include "result_field.h"
 #include "session_log.h"
 #include "stop_signals.h"
@@ -21,6 +22,7 @@
 #include "tabform2.h"
 #include "tabform3.h"
 #include "tabform4.h"
+#include "tinted_icon.h"
 #include "transfer.h"
 #include "usage_guide.h"
 #include "ui_quorix.h"
@@ -65,7 +67,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     fileNote = new ElidedLabel(ui->statusbar);
     fileNote->setObjectName(QStringLiteral("fileNote"));
     fileNote->setAccessibleDescription(tr("Note on the file opened last"));
-    fileNote->setStyleSheet(QStringLiteral("color: #b00000;"));
+    showFileNoteColour();
     fileNote->hide();
     ui->statusbar->addWidget(fileNote);
     result = new ResultField(ui->statusbar);
@@ -128,7 +130,7 @@ void Quorix::initActionsConnections()
 {
     ui->tool_load->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->tool_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ui->tool_quit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->tool_quit->setIcon(tintedIcon(style()->standardIcon(QStyle::SP_DialogCloseButton)));
     describeToolButton(ui->tool_load, tr("Opens a Quorix configuration file"));
     describeToolButton(ui->tool_save, tr("Saves the page values to a Quorix configuration file"));
     describeToolButton(ui->tool_quit, tr("Ends the program"));
@@ -326,6 +328,19 @@ void Quorix::backToIdle()
 void Quorix::storeSelectedPort()
 {
     settings->SetComNumber(serialInterface->GetComIndex() + 1);
+}
+
+void Quorix::showFileNoteColour()
+{
+    const QColor red = failureColour(palette(), QPalette::Window);
+    fileNote->setStyleSheet(QStringLiteral("color: %1;").arg(red.name()));
+}
+
+void Quorix::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && fileNote)
+        showFileNoteColour();
 }
 
 void Quorix::customEvent(QEvent* event)

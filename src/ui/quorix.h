@@ -66,6 +66,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildPages();
@@ -73,6 +74,7 @@ private:
     void describeToolButton(QAction* action, const QString& description);
     void setUp();
     void fixGeometry();
+    void showFileNoteColour();
     void showAbout();
     void showGuide();
     void onPortOpened();

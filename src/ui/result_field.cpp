@@ -1,6 +1,7 @@
 #include "result_field.h"
 
 #include "exchange_result.h"
+#include "readable_colour.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -81,8 +82,8 @@ void ResultField::showState()
     const int iconSize = icon->width();
     const QIcon sign = style()->standardIcon(kind);
     icon->setPixmap(sign.pixmap(iconSize, iconSize, stale ? QIcon::Disabled : QIcon::Normal));
-    const QString colour = stale    ? palette().color(QPalette::Disabled, QPalette::Text).name()
-                           : failed ? QStringLiteral("#b00000")
+    const QString colour = stale    ? staleColour(palette()).name()
+                           : failed ? failureColour(palette(), QPalette::Window).name()
                                     : QString();
     label->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour));
     QString tip = fullDetail;
@@ -125,6 +126,13 @@ void ResultField::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QWidget::mouseReleaseEvent(event);
+}
+
+void ResultField::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && icon)
+        showState();
 }
 
 void ResultField::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,7 @@
 #include "exchange_result.h"
 #include "operation_records.h"
 #include "quorix_comm.h"
+#include "tinted_icon.h"
 #include "value_text.h"
 
 #include <QApplication>
@@ -90,6 +91,9 @@ TabForm3::TabForm3(DeviceAccess& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabForm3>()), device(access)
 {
     ui->setupUi(this);
+    for (QAbstractButton* arrow :
+         {ui->pictbttn_rcvup, ui->pictbttn_rcvdwn, ui->pictbttn_trmup, ui->pictbttn_trmdwn})
+        arrow->setIcon(tintedIcon(arrow->icon()));
     connectChannel(*this, device,
                    {true, *ui->pictbttn_rcvup, *ui->pictbttn_rcvdwn, *ui->checkbox_rcv,
                     *ui->textb_rcv, receiverOffset, &ReceiverOffsetCommand});
