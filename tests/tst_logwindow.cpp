@@ -4,6 +4,7 @@
 #include "log_window.h"
 #include "quorix.h"
 #include "quorix_comm.h"
+#include "readable_colour.h"
 #include "result_field.h"
 #include "simulated_ports.h"
 #include "tabform2.h"
@@ -377,7 +378,10 @@ void TestLogWindow::resultOfOtherValuesGreyed()
     QCOMPARE(field.toolTip().startsWith(QStringLiteral("The values have changed since")), stale);
     const QColor shownIn = child<QLabel>(field, "label_result")->palette().color(
         QPalette::WindowText);
-    QCOMPARE(shownIn == field.palette().color(QPalette::Disabled, QPalette::Text), stale);
+    // Greyed, yet dark enough to read (the palette's disabled text colour is not).
+    QCOMPARE(shownIn == staleColour(field.palette()), stale);
+    if (stale)
+        QVERIFY(shownIn != field.palette().color(QPalette::WindowText));
 }
 
 void TestLogWindow::openFailureResult()

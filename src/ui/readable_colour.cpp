@@ -51,8 +51,10 @@ QColor readableColour(const QColor& wanted, const QColor& background, const QCol
     wanted.getHslF(&hue, &saturation, &lightness);
     for (double shade = lightness + step; shade >= 0 && shade <= 1; shade += step) {
         const QColor tried = QColor::fromHslF(hue, saturation, static_cast<float>(shade));
-        if (contrastRatio(tried, background) >= ReadableContrast)
-            return tried;
+        // In whole RGB steps, as a style sheet or a screen takes it.
+        const QColor shown(tried.rgb());
+        if (contrastRatio(shown, background) >= ReadableContrast)
+            return shown;
     }
     return text;
 }
