@@ -1,6 +1,7 @@
 #include "exchange_result.h"
 
 #include "exchange_text.h"
+#include "shown_text.h"
 #include "transfer.h"
 
 #include <QDateTime>
@@ -43,16 +44,23 @@ std::string refusedBefore(const OperationOutcome& outcome)
 {
     if (outcome.refused == 0)
         return {};
-    return "; before that the device refused " + std::to_string(outcome.refused) + " of "
-           + std::to_string(outcome.answered) + " (first answer " + quoted(outcome.firstRefusal)
-           + ')';
+    return core::fill(core::translate("ExchangeResult", "; before that the device refused %1 of "
+                                                        "%2 (first answer %3)"),
+                      {std::to_string(outcome.refused), std::to_string(outcome.answered),
+                       quoted(outcome.firstRefusal)});
 }
 
 ExchangeResult openFailure(const std::string& portName, const std::string& cause,
                            Clock::time_point when)
 {
-    return result(Verdict::NotOpened, portName + " not opened",
-                  portName + " could not be opened" + (cause.empty() ? "" : ": " + cause), when);
+    const std::string detail =
+        cause.empty()
+            ? core::fill(core::translate("ExchangeResult", "%1 could not be opened"), {portName})
+            : core::fill(core::translate("ExchangeResult", "%1 could not be opened: %2"),
+                         {portName, cause});
+    return result(Verdict::NotOpened,
+                  core::fill(core::translate("ExchangeResult", "%1 not opened"), {portName}),
+                  detail, when);
 }
 
 // The port, the values or nothing at all: results that are the same for every operation.
@@ -63,22 +71,25 @@ bool nothingSent(const OperationOutcome& outcome, ExchangeResult& shown)
         shown = openFailure(outcome.portName, outcome.detail, outcome.when);
         return true;
     case Verdict::ValuesRefused:
-        shown = result(Verdict::ValuesRefused, "Values refused",
-                       "Nothing sent: " + OneLine(outcome.detail), outcome.when);
+        shown = result(Verdict::ValuesRefused, core::translate("ExchangeResult", "Values refused"),
+                       core::fill(core::translate("ExchangeResult", "Nothing sent: %1"),
+                                  {OneLine(outcome.detail)}),
+                       outcome.when);
         return true;
     default:
         break;
     }
     if (outcome.sent > 0)
         return false;
-    shown = {"Nothing sent", "Nothing was sent.", {}, Verdict::NoAnswer};
+    shown = {core::translate("ExchangeResult", "Nothing sent"),
+             core::translate("ExchangeResult", "Nothing was sent."), {}, Verdict::NoAnswer};
     return true;
 }
 
 // "No answer" also for an empty answer or an ended wait: the detail says which.
 std::string verdictWords(Verdict verdict)
 {
-    return capitalized(VerdictName(verdict));
+    return capitalized(VerdictWords(verdict));
 }
 
 }  // namespace
@@ -92,23 +103,34 @@ ExchangeResult TransferResult(const std::vector<ExchangeRecord>& records, int li
     const std::string lines = std::to_string(lineCount);
     switch (outcome.verdict) {
     case Verdict::Done:
-        return result(Verdict::Done, lines + " of " + lines + " sent",
-                      "Sent " + lines + " of " + lines + " lines, each answered \"OK\"",
+        return result(Verdict::Done,
+                      core::fill(core::translate("ExchangeResult", "%1 of %1 sent"), {lines}),
+                      core::fill(core::translate("ExchangeResult",
+                                                 "Sent %1 of %1 lines, each answered \"OK\""),
+                                 {lines}),
                       outcome.when);
     case Verdict::Refused: {
-        const std::string refused = std::to_string(outcome.refused) + " of " + lines;
-        return result(Verdict::Refused, refused + " refused",
-                      "The device answered every line but refused " + refused
-                          + " (first answer " + quoted(outcome.firstRefusal) + ')',
+        const std::string refused = std::to_string(outcome.refused);
+        return result(Verdict::Refused,
+                      core::fill(core::translate("ExchangeResult", "%1 of %2 refused"),
+                                 {refused, lines}),
+                      core::fill(core::translate("ExchangeResult",
+                                                 "The device answered every line but refused %1 "
+                                                 "of %2 (first answer %3)"),
+                                 {refused, lines, quoted(outcome.firstRefusal)}),
                       outcome.when);
     }
     default:
         break;
     }
     const std::string line = std::to_string(outcome.sent);
-    return result(outcome.verdict, verdictWords(outcome.verdict) + " at line " + line,
-                  "Stopped at line " + line + " of " + lines + ": " + outcome.stopReason
-                      + "; the rest was not sent" + refusedBefore(outcome),
+    return result(outcome.verdict,
+                  core::fill(core::translate("ExchangeResult", "%1 at line %2"),
+                             {verdictWords(outcome.verdict), line}),
+                  core::fill(core::translate("ExchangeResult",
+                                             "Stopped at line %1 of %2: %3; the rest was not sent"),
+                             {line, lines, outcome.stopReason})
+                      + refusedBefore(outcome),
                   outcome.when);
 }
 
@@ -122,16 +144,25 @@ ExchangeResult CommandResult(const std::vector<ExchangeRecord>& records, const s
     const std::string command = records.back().sent;
     switch (outcome.verdict) {
     case Verdict::Done:
-        return result(Verdict::Done, doneText, "\"" + command + "\" answered \"OK\"",
+        return result(Verdict::Done, doneText,
+                      core::fill(core::translate("ExchangeResult", "\"%1\" answered \"OK\""),
+                                 {command}),
                       outcome.when);
     case Verdict::Refused:
-        return result(Verdict::Refused, capitalized(what) + " refused",
-                      "The device refused \"" + command + "\": it answered "
-                          + quoted(outcome.firstRefusal),
+        return result(Verdict::Refused,
+                      core::fill(core::translate("ExchangeResult", "%1 refused"),
+                                 {capitalized(what)}),
+                      core::fill(core::translate("ExchangeResult",
+                                                 "The device refused \"%1\": it answered %2"),
+                                 {command, quoted(outcome.firstRefusal)}),
                       outcome.when);
     default:
-        return result(outcome.verdict, verdictWords(outcome.verdict) + ": " + what,
-                      "\"" + command + "\": " + outcome.stopReason, outcome.when);
+        return result(outcome.verdict,
+                      core::fill(core::translate("ExchangeResult", "%1: %2"),
+                                 {verdictWords(outcome.verdict), what}),
+                      core::fill(core::translate("ExchangeResult", "\"%1\": %2"),
+                                 {command, outcome.stopReason}),
+                      outcome.when);
     }
 }
 
@@ -139,14 +170,20 @@ ExchangeResult OffsetResult(const std::vector<ExchangeRecord>& records, bool rec
                             int offset)
 {
     // The channel names the offset: a shorter text leaves room beside the status line.
-    const std::string what = std::string(receiver ? "receiver " : "transmitter ")
-                             + (offset > 0 ? "+" : "") + std::to_string(offset);
-    return CommandResult(records, what, capitalized(what) + " sent");
+    const std::string value = (offset > 0 ? "+" : "") + std::to_string(offset);
+    const std::string what =
+        core::fill(receiver ? core::translate("ExchangeResult", "receiver %1")
+                            : core::translate("ExchangeResult", "transmitter %1"),
+                   {value});
+    return CommandResult(records, what,
+                         core::fill(core::translate("ExchangeResult", "%1 sent"),
+                                    {capitalized(what)}));
 }
 
 ExchangeResult RemoveErrorsResult(const std::vector<ExchangeRecord>& records)
 {
-    return CommandResult(records, "remove errors", "Errors removed");
+    return CommandResult(records, core::translate("ExchangeResult", "remove errors"),
+                         core::translate("ExchangeResult", "Errors removed"));
 }
 
 ExchangeResult OpenFailureResult(const std::string& portName, const std::string& cause)

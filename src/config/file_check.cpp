@@ -1,5 +1,9 @@
 #include "file_check.h"
 
+#include "shown_text.h"
+
+#include <QtGlobal>
+
 #include "value_text.h"
 
 #include <cstddef>
@@ -17,10 +21,11 @@ constexpr std::size_t CycleEntry = 6;
 constexpr std::size_t ReceiverEntry = 7;
 constexpr std::size_t TransmitterEntry = 8;
 
-const char* const ThresholdNames[4] = {"upper threshold of comparator 1",
-                                       "lower threshold of comparator 1",
-                                       "upper threshold of comparator 2",
-                                       "lower threshold of comparator 2"};
+const char* const ThresholdNames[4] = {
+    QT_TRANSLATE_NOOP("FileCheck", "upper threshold of comparator 1"),
+    QT_TRANSLATE_NOOP("FileCheck", "lower threshold of comparator 1"),
+    QT_TRANSLATE_NOOP("FileCheck", "upper threshold of comparator 2"),
+    QT_TRANSLATE_NOOP("FileCheck", "lower threshold of comparator 2")};
 
 // The value text of an entry as written, after its first "=".
 std::string_view valueText(const std::string& entry)
@@ -42,9 +47,12 @@ void addCommaFindings(const OpenedFile& file, std::vector<std::string>& findings
         const std::string hint = DecimalCommaHint(written);
         if (hint.empty())
             continue;
-        findings.push_back("The file gives the " + std::string(ThresholdNames[i]) + " as \""
-                           + std::string(written) + "\", which reads as "
-                           + FormatThreshold(file.record.threshold[i]) + ".\r\n\r\n" + hint);
+        findings.push_back(
+            core::fill(core::translate("FileCheck",
+                                       "The file gives the %1 as \"%2\", which reads as "
+                                       "%3.\r\n\r\n%4"),
+                       {core::translate("FileCheck", ThresholdNames[i]), written,
+                        FormatThreshold(file.record.threshold[i]), hint}));
     }
 }
 
@@ -57,19 +65,25 @@ void addCycleFinding(const OpenedFile& file, const TransferValues& values,
     const int entry = MatchCycleEntry(text);
     if (entry >= 0 && CycleEntries()[static_cast<std::size_t>(entry)] == text)
         return;
-    findings.push_back("The file's error removal cycle of " + FormatInteger(file.record.cycle)
-                       + " seconds is not in the list (0 for none, 5 to 60 in steps of 5, 90): "
-                       + (entry >= 0 ? "the list selects \"" : "the list keeps \"")
-                       + values.cycleText + "\".");
+    const char* const pattern =
+        entry >= 0 ? QT_TRANSLATE_NOOP("FileCheck",
+                                       "The file's error removal cycle of %1 seconds is not in "
+                                       "the list (0 for none, 5 to 60 in steps of 5, 90): the "
+                                       "list selects \"%2\".")
+                   : QT_TRANSLATE_NOOP("FileCheck",
+                                       "The file's error removal cycle of %1 seconds is not in "
+                                       "the list (0 for none, 5 to 60 in steps of 5, 90): the "
+                                       "list keeps \"%2\".");
+    findings.push_back(core::fill(core::translate("FileCheck", pattern),
+                                  {FormatInteger(file.record.cycle), values.cycleText}));
 }
 
-void addOffsetFinding(const OpenedFile& file, std::size_t key, const char* name,
+void addOffsetFinding(const OpenedFile& file, std::size_t key, const char* pattern,
                       std::int32_t value, std::vector<std::string>& findings)
 {
     if (!file.entries[key] || (value >= LowestOffset && value <= HighestOffset))
         return;
-    findings.push_back("The file's " + std::string(name) + " offset of " + FormatInteger(value)
-                       + " lies outside -127 to 127.");
+    findings.push_back(core::fill(core::translate("FileCheck", pattern), {FormatInteger(value)}));
 }
 
 }  // namespace
@@ -79,8 +93,13 @@ std::vector<std::string> FileFindings(const OpenedFile& file, const TransferValu
     std::vector<std::string> findings = ThresholdRefusals(values);
     addCommaFindings(file, findings);
     addCycleFinding(file, values, findings);
-    addOffsetFinding(file, ReceiverEntry, "receiver", file.record.receiverOffset, findings);
-    addOffsetFinding(file, TransmitterEntry, "transmitter", file.record.transmitterOffset,
-                     findings);
+    addOffsetFinding(file, ReceiverEntry,
+                     QT_TRANSLATE_NOOP("FileCheck",
+                                       "The file's receiver offset of %1 lies outside -127 to 127."),
+                     file.record.receiverOffset, findings);
+    addOffsetFinding(file, TransmitterEntry,
+                     QT_TRANSLATE_NOOP("FileCheck", "The file's transmitter offset of %1 lies "
+                                                    "outside -127 to 127."),
+                     file.record.transmitterOffset, findings);
     return findings;
 }

@@ -1,5 +1,7 @@
 #include "opened_values.h"
 
+#include "shown_text.h"
+
 #include "value_text.h"
 
 #include <algorithm>
@@ -94,8 +96,8 @@ UserMessage CannotOpenMessage(const std::string& name, const std::string& reason
     UserMessage message;
     message.icon = MessageIcon::Information;
     message.buttons = MessageButtons::YesNo;
-    message.title = "Info";
-    message.text = "Can't open \"" + name + "\"!";
+    message.title = core::translate("OpenedValues", "Info");
+    message.text = core::fill(core::translate("OpenedValues", "Can't open \"%1\"!"), {name});
     if (!reason.empty())
         message.text += "\r\n\r\n" + reason;
     return message;
@@ -103,10 +105,14 @@ UserMessage CannotOpenMessage(const std::string& name, const std::string& reason
 
 UserMessage NoConfigurationMessage(const std::string& name)
 {
-    return {MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
-            "\"" + name + "\" holds no Quorix configuration: no section \"Threshold 1 Upper\", "
-            "\"Threshold 1 Lower\", \"Threshold 2 Upper\", \"Threshold 2 Lower\", \"Error\" "
-            "or \"Calibration\" gives one of its keys a value."};
+    return {MessageIcon::Error, MessageButtons::Ok,
+            core::translate("OpenedValues", "Quorix Error"),
+            core::fill(core::translate("OpenedValues",
+                                       "\"%1\" holds no Quorix configuration: no section "
+                                       "\"Threshold 1 Upper\", \"Threshold 1 Lower\", "
+                                       "\"Threshold 2 Upper\", \"Threshold 2 Lower\", \"Error\" "
+                                       "or \"Calibration\" gives one of its keys a value."),
+                       {name})};
 }
 
 const std::vector<std::string>& CycleEntries()

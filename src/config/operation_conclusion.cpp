@@ -1,17 +1,25 @@
 #include "operation_conclusion.h"
 
+#include "shown_text.h"
+
+#include <QtGlobal>
+
 std::string ConclusionText(const OperationOutcome& outcome, const std::string& stoppedBy)
 {
-    std::string text = "outcome: "
-                       + (stoppedBy.empty() ? std::string(VerdictName(outcome.verdict))
-                                            : "stopped by " + stoppedBy)
-                       + " (";
+    const std::string verdict =
+        stoppedBy.empty() ? VerdictWords(outcome.verdict)
+                          : core::fill(core::translate("Outcome", "stopped by %1"), {stoppedBy});
     if (outcome.sent == 0)
-        return text + "nothing sent)";
-    text += std::to_string(outcome.sent) + " of " + std::to_string(outcome.expected)
-            + (outcome.expected == 1 ? " line sent" : " lines sent");
+        return core::fill(core::translate("Outcome", "outcome: %1 (nothing sent)"), {verdict});
+    const std::string sent = std::to_string(outcome.sent);
+    const std::string expected = std::to_string(outcome.expected);
+    const char* const pattern = outcome.expected == 1
+        ? QT_TRANSLATE_NOOP("Outcome", "outcome: %1 (%2 of %3 line sent")
+        : QT_TRANSLATE_NOOP("Outcome", "outcome: %1 (%2 of %3 lines sent");
+    std::string text = core::fill(core::translate("Outcome", pattern), {verdict, sent, expected});
     if (outcome.refused > 0)
-        text += ", " + std::to_string(outcome.refused) + " refused";
+        text += core::fill(core::translate("Outcome", ", %1 refused"),
+                           {std::to_string(outcome.refused)});
     return text + ')';
 }
 

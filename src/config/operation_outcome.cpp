@@ -1,5 +1,7 @@
 #include "operation_outcome.h"
 
+#include "shown_text.h"
+
 #include "exchange_text.h"
 
 namespace {
@@ -9,12 +11,12 @@ using Outcome = ExchangeRecord::Outcome;
 std::string stopReason(const ExchangeRecord& record)
 {
     switch (record.outcome) {
-    case Outcome::Answered: return "empty answer";
-    case Outcome::TimedOut: return "no answer";
-    case Outcome::DeviceGone: return "device gone";
-    case Outcome::Cancelled: return "cancelled";
-    case Outcome::OpenFailed: return "port could not be opened";
-    case Outcome::ValuesRefused: return "values refused";
+    case Outcome::Answered: return core::translate("Outcome", "empty answer");
+    case Outcome::TimedOut: return core::translate("Outcome", "no answer");
+    case Outcome::DeviceGone: return core::translate("Outcome", "device gone");
+    case Outcome::Cancelled: return core::translate("Outcome", "cancelled");
+    case Outcome::OpenFailed: return core::translate("Outcome", "port could not be opened");
+    case Outcome::ValuesRefused: return core::translate("Outcome", "values refused");
     }
     return {};
 }
@@ -32,6 +34,19 @@ const char* VerdictName(Verdict verdict)
     case Verdict::ValuesRefused: return "values refused";
     }
     return "";
+}
+
+std::string VerdictWords(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Done: return core::translate("Outcome", "done");
+    case Verdict::Refused: return core::translate("Outcome", "refused");
+    case Verdict::NoAnswer: return core::translate("Outcome", "no answer");
+    case Verdict::DeviceGone: return core::translate("Outcome", "device gone");
+    case Verdict::NotOpened: return core::translate("Outcome", "not opened");
+    case Verdict::ValuesRefused: return core::translate("Outcome", "values refused");
+    }
+    return {};
 }
 
 Verdict LineVerdict(const ExchangeRecord& record)
@@ -78,7 +93,8 @@ OperationOutcome ClassifyOperation(const std::vector<ExchangeRecord>& records,
     }
     if (outcome.sent == 0 || outcome.sent < expectedLines) {
         outcome.verdict = Verdict::NoAnswer;
-        outcome.stopReason = outcome.sent == 0 ? "nothing sent" : "stopped";
+        outcome.stopReason = outcome.sent == 0 ? core::translate("Outcome", "nothing sent")
+                                               : core::translate("Outcome", "stopped");
         return outcome;
     }
     outcome.verdict = outcome.refused > 0 ? Verdict::Refused : Verdict::Done;

@@ -20,6 +20,8 @@ enum class Verdict {
 // Lower case, for reports: "done", "refused", "no answer", "device gone", "not opened",
 // "values refused".
 const char* VerdictName(Verdict verdict);
+// The verdict in the words the window shows: the user's language (VerdictName stays English).
+std::string VerdictWords(Verdict verdict);
 
 // What one record says about its line.
 Verdict LineVerdict(const ExchangeRecord& record);

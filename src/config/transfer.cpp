@@ -1,5 +1,9 @@
 #include "transfer.h"
 
+#include "shown_text.h"
+
+#include <QtGlobal>
+
 #include "command_set.h"
 #include "config_record.h"
 #include "message_sink.h"
@@ -12,25 +16,29 @@
 
 namespace {
 
-const char* const ErrorTitle = "Quorix Error";
-
 void showError(MessageSink& messages, const std::string& text)
 {
-    messages.show({MessageIcon::Error, MessageButtons::Ok, ErrorTitle, text});
+    messages.show({MessageIcon::Error, MessageButtons::Ok,
+                   core::translate("Transfer", "Quorix Error"), text});
 }
 
 std::string rangeMessage(int index)
 {
     const bool upper = index == Comparator1Upper || index == Comparator2Upper;
     const int comparator = index < Comparator2Upper ? 1 : 2;
-    return std::string("The ") + (upper ? "upper" : "lower") + " threshold of comparator "
-           + FormatInteger(comparator) + ". has to be between -100.0 and 100.0.\r\n\r\n";
+    const char* const pattern =
+        upper ? QT_TRANSLATE_NOOP("Transfer", "The upper threshold of comparator %1. has to be "
+                                              "between -100.0 and 100.0.\r\n\r\n")
+              : QT_TRANSLATE_NOOP("Transfer", "The lower threshold of comparator %1. has to be "
+                                              "between -100.0 and 100.0.\r\n\r\n");
+    return core::fill(core::translate("Transfer", pattern), {FormatInteger(comparator)});
 }
 
 std::string orderMessage(int comparator)
 {
-    return "The upper threshold must be greater than the lower threshold (Comparator "
-           + FormatInteger(comparator) + ").\r\n\r\n";
+    return core::fill(core::translate("Transfer", "The upper threshold must be greater than the "
+                                                  "lower threshold (Comparator %1).\r\n\r\n"),
+                      {FormatInteger(comparator)});
 }
 
 // The "st" number of each threshold index: lower before upper, comparator 1 first.
@@ -76,11 +84,14 @@ std::vector<Step> transferSteps(const TransferValues& values)
     for (int index : order) {
         const int number = commandNumber(index);
         steps.push_back({ThresholdCommand(number, values.thresholdText[index]),
-                         "Send threshold " + FormatInteger(number)});
+                         core::fill(core::translate("Transfer", "Send threshold %1"),
+                                    {FormatInteger(number)})});
     }
-    steps.push_back({ErrorEnableCommand(values.errorEnabled), "Send error handling 1"});
-    steps.push_back({ErrorMemoryCommand(values.errorMemory), "Send error handling 2"});
-    steps.push_back({CycleCommand(values.cycleText), "Send error handling 3"});
+    const std::string errorHandling = core::translate("Transfer", "Send error handling %1");
+    steps.push_back({ErrorEnableCommand(values.errorEnabled),
+                     core::fill(errorHandling, {"1"})});
+    steps.push_back({ErrorMemoryCommand(values.errorMemory), core::fill(errorHandling, {"2"})});
+    steps.push_back({CycleCommand(values.cycleText), core::fill(errorHandling, {"3"})});
     return steps;
 }
 

@@ -1,5 +1,7 @@
 #include "value_text.h"
 
+#include "shown_text.h"
+
 #include "number_scan.h"
 
 #include <algorithm>
@@ -109,5 +111,5 @@ std::string DecimalCommaHint(std::string_view text)
     const NumberScan scan = ScanNumber(pointed);
     if (!scan.found || scan.end != pointed.size() || scan.range != NumberRange::InRange)
         return {};
-    return "Use a decimal point: " + pointed;
+    return core::fill(core::translate("ValueText", "Use a decimal point: %1"), {pointed});
 }

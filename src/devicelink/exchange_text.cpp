@@ -1,5 +1,7 @@
 #include "exchange_text.h"
 
+#include "shown_text.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -81,14 +83,20 @@ std::string OutcomeText(const ExchangeRecord& record)
     case Outcome::Answered: {
         std::string text = '"' + VisibleBytes(record.answer) + '"';
         if (receivedSaysMore(record))
-            text += " (received \"" + VisibleBytes(record.received) + "\")";
+            text += core::fill(core::translate("ExchangeText", " (received \"%1\")"),
+                               {VisibleBytes(record.received)});
         return text;
     }
-    case Outcome::TimedOut: return "no answer (time-out)";
-    case Outcome::DeviceGone: return "device gone";
-    case Outcome::OpenFailed: return "port could not be opened: " + OneLine(record.detail);
-    case Outcome::ValuesRefused: return "values refused: " + OneLine(record.detail);
-    case Outcome::Cancelled: return "wait ended: the window was closed";
+    case Outcome::TimedOut: return core::translate("ExchangeText", "no answer (time-out)");
+    case Outcome::DeviceGone: return core::translate("ExchangeText", "device gone");
+    case Outcome::OpenFailed:
+        return core::fill(core::translate("ExchangeText", "port could not be opened: %1"),
+                          {OneLine(record.detail)});
+    case Outcome::ValuesRefused:
+        return core::fill(core::translate("ExchangeText", "values refused: %1"),
+                          {OneLine(record.detail)});
+    case Outcome::Cancelled:
+        return core::translate("ExchangeText", "wait ended: the window was closed");
     }
     return {};
 }

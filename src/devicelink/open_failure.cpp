@@ -1,6 +1,9 @@
 #include "open_failure.h"
 
 #include "com_port.h"
+#include "shown_text.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -17,8 +20,10 @@ std::string usersText(const std::vector<PortUser>& users)
     for (const PortUser& user : users) {
         if (!text.empty())
             text += ", ";
-        text += (user.program.empty() ? std::string("a program") : user.program)
-            + " (process " + std::to_string(user.pid) + ")";
+        const std::string program = user.program.empty()
+            ? core::translate("OpenFailure", "a program") : user.program;
+        text += core::fill(core::translate("OpenFailure", "%1 (process %2)"),
+                           {program, std::to_string(user.pid)});
     }
     return text;
 }
@@ -28,24 +33,31 @@ std::string permissionAdvice(const OpenFailureFacts& facts)
     const std::string& group = facts.group;
     switch (PermissionFixOf(facts)) {
     case PermissionFix::LogInAgain:
-        return "You were added to the group " + group + " after you logged in:\r\n"
-               "log out and log in again.\r\n";
+        return core::fill(core::translate("OpenFailure",
+                                          "You were added to the group %1 after you logged in:\r\n"
+                                          "log out and log in again.\r\n"),
+                          {group});
     case PermissionFix::JoinDialout:
-        return "To allow it, add yourself to the group dialout:\r\n"
-               "    sudo adduser " + facts.userName + " dialout\r\n"
-               "then log out and log in again.\r\n";
+        return core::fill(core::translate("OpenFailure",
+                                          "To allow it, add yourself to the group dialout:\r\n"
+                                          "    sudo adduser %1 dialout\r\n"
+                                          "then log out and log in again.\r\n"),
+                          {facts.userName});
     case PermissionFix::AskAdministrator:
         break;
     }
     if (!group.empty())
-        return "Ask the administrator for read and write access to it (group " + group
-            + ").\r\n";
-    return "Ask the administrator for read and write access to it.\r\n";
+        return core::fill(core::translate("OpenFailure", "Ask the administrator for read and "
+                                          "write access to it (group %1).\r\n"),
+                          {group});
+    return core::translate("OpenFailure",
+                           "Ask the administrator for read and write access to it.\r\n");
 }
 
-// The sentence's start, so that a COM name and a device path share every cause and fix.
+// The port as a sentence names it: its COM name, or "The port" for a device path given as
+// the port. Each cause's sentence has its own words around it ("%1 is %2, which ...").
 struct Subject {
-    std::string is;       // "COM2 is /dev/ttyUSB0, which " or "The port is /dev/ttyUSB0, which "
+    std::string name;     // "COM2" or "The port"
     std::string another;  // the fix of a wrong device
     std::string serial;   // the fix of a device that is no serial port
 };
@@ -53,12 +65,25 @@ struct Subject {
 Subject subjectOf(const OpenFailureFacts& facts)
 {
     if (ComPort::fromText(facts.portName).isDevicePath())
-        return {"The port is " + facts.devicePath + ", which ", "name another device",
-                "Name a serial device instead.\r\n"};
+        return {core::translate("OpenFailure", "The port"),
+                core::translate("OpenFailure", "name another device"),
+                core::translate("OpenFailure", "Name a serial device instead.\r\n")};
     const std::string& com = facts.portName;
-    return {com + " is " + facts.devicePath + ", which ",
-            "assign another device to " + com + " on the Properties page",
-            "Assign a serial device to " + com + " on the Properties page.\r\n"};
+    return {com,
+            core::fill(core::translate("OpenFailure",
+                                       "assign another device to %1 on the Properties page"),
+                       {com}),
+            core::fill(core::translate("OpenFailure",
+                                       "Assign a serial device to %1 on the Properties page.\r\n"),
+                       {com})};
+}
+
+// One sentence about the port's device: "%1 is %2, which ..." with the port and its device.
+std::string aboutDevice(const OpenFailureFacts& facts, const char* pattern,
+                        std::string_view more = {})
+{
+    return core::fill(core::translate("OpenFailure", pattern),
+                      {subjectOf(facts).name, facts.devicePath, more});
 }
 
 // The cause and its fix, for the causes with words of their own; empty for the others.
@@ -66,28 +91,45 @@ std::string knownCause(const OpenFailureFacts& facts)
 {
     const std::string& com = facts.portName;
     const Subject subject = subjectOf(facts);
+    const std::string tryAgain = core::translate("OpenFailure",
+                                                 "Close that program and try again.\r\n");
     switch (facts.failure.cause) {
     case PortError::Unmapped:
-        return com + " stands for no device: no serial device is present for it.\r\n"
-                     "Plug the adapter in, or assign a device to " + com
-            + " on the Properties page.\r\n";
+        return core::fill(core::translate("OpenFailure",
+                                          "%1 stands for no device: no serial device is present "
+                                          "for it.\r\nPlug the adapter in, or assign a device "
+                                          "to %1 on the Properties page.\r\n"),
+                          {com});
     case PortError::NotPresent:
     case PortError::DeviceGone:
-        return subject.is + "is not present.\r\nPlug the adapter in, or " + subject.another
-            + ".\r\n";
+        return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
+                                                    "%1 is %2, which is not present.\r\n"))
+            + core::fill(core::translate("OpenFailure", "Plug the adapter in, or %1.\r\n"),
+                         {subject.another});
     case PortError::Busy:
         if (facts.users.empty())
-            return subject.is + "another program is using.\r\nClose that program and try "
-                                "again.\r\n";
-        return subject.is + "is in use by " + usersText(facts.users)
-            + ".\r\nClose that program and try again.\r\n";
+            return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
+                                                        "%1 is %2, which another program is "
+                                                        "using.\r\n"))
+                + tryAgain;
+        return aboutDevice(facts,
+                           QT_TRANSLATE_NOOP("OpenFailure", "%1 is %2, which is in use by %3.\r\n"),
+                           usersText(facts.users))
+            + tryAgain;
     case PortError::PermissionDenied:
-        return subject.is + "you may not open (permission denied).\r\n"
+        return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
+                                                    "%1 is %2, which you may not open "
+                                                    "(permission denied).\r\n"))
             + permissionAdvice(facts);
     case PortError::NotSerialDevice:
-        return subject.is + "is not a serial device.\r\n" + subject.serial;
+        return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
+                                                    "%1 is %2, which is not a serial "
+                                                    "device.\r\n"))
+            + subject.serial;
     case PortError::AlreadyOpen:
-        return subject.is + "this program has open already.\r\n";
+        return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
+                                                    "%1 is %2, which this program has open "
+                                                    "already.\r\n"));
     default:
         break;
     }
@@ -115,16 +157,18 @@ std::string modemManagerProbe(const OpenFailureFacts& facts)
                                      });
     if (facts.failure.cause != PortError::Busy || !probing)
         return {};
-    return "ModemManager probes every new serial port for about 10 s after it is plugged in.\r\n"
-           "Wait a moment and try again. The quorix package's udev rule keeps it away from the "
-           "common adapters (ID_MM_DEVICE_IGNORE).\r\n";
+    return core::translate("OpenFailure",
+                           "ModemManager probes every new serial port for about 10 s after it is "
+                           "plugged in.\r\nWait a moment and try again. The quorix package's udev "
+                           "rule keeps it away from the common adapters "
+                           "(ID_MM_DEVICE_IGNORE).\r\n");
 }
 
 std::string systemReason(const OpenFailureFacts& facts)
 {
     if (!facts.systemWords.empty())
         return facts.systemWords;
-    return facts.failure.systemText.empty() ? std::string("unknown cause")
+    return facts.failure.systemText.empty() ? core::translate("OpenFailure", "unknown cause")
                                             : facts.failure.systemText;
 }
 
@@ -146,15 +190,20 @@ std::string ExplainOpenFailure(const OpenFailureFacts& facts)
     if (failure.cause == PortError::None)
         return {};
     if (!ComPort::fromText(facts.portName).valid())
-        return "No COM port is selected: choose one on the Properties page.\r\n";
+        return core::translate("OpenFailure",
+                               "No COM port is selected: choose one on the Properties page.\r\n");
     std::string text = knownCause(facts);
     if (text.empty())
-        return subjectOf(facts).is + "could not be opened: " + systemReason(facts) + ".\r\n";
+        return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
+                                                    "%1 is %2, which could not be opened: "
+                                                    "%3.\r\n"),
+                           systemReason(facts));
     if (!facts.systemWords.empty()) {
-        text += "The system says: " + facts.systemWords;
-        if (failure.systemCode != 0)
-            text += " (error " + std::to_string(failure.systemCode) + ")";
-        text += ".\r\n";
+        text += failure.systemCode != 0
+            ? core::fill(core::translate("OpenFailure", "The system says: %1 (error %2).\r\n"),
+                         {facts.systemWords, std::to_string(failure.systemCode)})
+            : core::fill(core::translate("OpenFailure", "The system says: %1.\r\n"),
+                         {facts.systemWords});
     }
     for (const std::string& more : {modemManagerProbe(facts), ExplainLikelyTaker(facts.takers)}) {
         if (!more.empty())
@@ -168,16 +217,24 @@ std::string ExplainLikelyTaker(const TakerFacts& facts)
     const std::string adapters = adaptersText(facts.orphans);
     switch (LikelyTakerOf(facts)) {
     case LikelyTaker::Brltty:
-        return "The USB serial adapter " + adapters + " is plugged in but has no serial "
-               "device: the braille display service brltty has most likely taken it.\r\n"
-               "To free it, run\r\n"
-               "    sudo systemctl mask brltty-udev.service brltty.service\r\n"
-               "then unplug the adapter and plug it in again (or remove the package brltty).\r\n";
+        return core::fill(
+            core::translate("OpenFailure",
+                            "The USB serial adapter %1 is plugged in but has no serial device: "
+                            "the braille display service brltty has most likely taken it.\r\n"
+                            "To free it, run\r\n"
+                            "    sudo systemctl mask brltty-udev.service brltty.service\r\n"
+                            "then unplug the adapter and plug it in again (or remove the package "
+                            "brltty).\r\n"),
+            {adapters});
     case LikelyTaker::ModemManager:
-        return "The USB serial adapter " + adapters + " is plugged in but has no serial "
-               "device yet: ModemManager probes new ports for about 10 s.\r\n"
-               "Wait a moment and try again; the quorix package's udev rule keeps ModemManager "
-               "away from the common adapters (ID_MM_DEVICE_IGNORE).\r\n";
+        return core::fill(
+            core::translate("OpenFailure",
+                            "The USB serial adapter %1 is plugged in but has no serial device "
+                            "yet: ModemManager probes new ports for about 10 s.\r\n"
+                            "Wait a moment and try again; the quorix package's udev rule keeps "
+                            "ModemManager away from the common adapters "
+                            "(ID_MM_DEVICE_IGNORE).\r\n"),
+            {adapters});
     case LikelyTaker::None:
         break;
     }

@@ -1,5 +1,7 @@
 #include "port_assignment.h"
 
+#include "shown_text.h"
+
 #include "com_port.h"
 #include "settings_file.h"
 
@@ -8,7 +10,10 @@
 ini::FileResult AssignComDevice(int comNumber, const std::string& devicePath)
 {
     if (comNumber < 1)
-        return {false, "There is no COM" + std::to_string(comNumber) + ".", {}};
+        return {false,
+                core::fill(core::translate("PortAssignment", "There is no COM%1."),
+                           {std::to_string(comNumber)}),
+                {}};
     const std::string key = ComPort::fromNumber(comNumber).text();
     const auto text = settings::ReadAll();
     const auto current = settings::Value(text, "Ports", key);

@@ -4,6 +4,7 @@
 #include "serial_ports.h"
 #include "unique_fd_posix.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,7 +125,7 @@ QString describe(const QString& devicePath, const DeviceRoots& roots)
         && readTrimmed(roots.sys + QStringLiteral("/class/tty/") + name + QStringLiteral("/type"))
                    .toInt()
                != 0)
-        return QStringLiteral("Built-in serial port");
+        return QCoreApplication::translate("PortList", "Built-in serial port");
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "quorix_comm.h"
 
+#include "shown_text.h"
+
 #include "com_port.h"
 #include "message_sink.h"
 #include "open_failure.h"
@@ -128,8 +130,10 @@ std::string QuorixComm::SendCommand(const std::string& command)
     if (!*stillAlive || end == WaitEnd::Cancelled)
         return {};
     if (end != WaitEnd::Line) {
-        messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Timeout",
-                       "Timeout!\r\n\r\nQuorix doesn't respond upon configuration data.\r\n"});
+        messages.show({MessageIcon::Error, MessageButtons::Ok,
+                       core::translate("QuorixComm", "Quorix Timeout"),
+                       core::translate("QuorixComm", "Timeout!\r\n\r\nQuorix doesn't respond "
+                                                     "upon configuration data.\r\n")});
         if (!*stillAlive)
             return {};
         lastLine_.clear();
@@ -215,16 +219,19 @@ void QuorixComm::ShowOpenError(int index)
     record.outcome = ExchangeRecord::Outcome::OpenFailed;
     record.detail = openFailure();
     log.record(record);
-    std::string text = "Couldn't open " + shown.text()
-        + ".\r\n\r\nEither the serial interface is not available or\r\n"
-          "it is used by another Windows application.\r\n";
+    std::string text = core::fill(
+        core::translate("QuorixComm", "Couldn't open %1.\r\n\r\nEither the serial interface is "
+                                      "not available or\r\nit is used by another Windows "
+                                      "application.\r\n"),
+        {shown.text()});
     const PortFailure failure = lastFailure();
     const bool triedThisPort = portName() == shown.text();
     if (failure.cause != PortError::None && triedThisPort) {
         // The specified words stay; this paragraph tells the real cause.
         text += "\r\n" + ExplainOpenFailure(GatherOpenFailure(*this));
     }
-    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error", text});
+    messages.show({MessageIcon::Error, MessageButtons::Ok,
+                   core::translate("QuorixComm", "Quorix Error"), text});
 }
 
 void QuorixComm::recordRefusal(const std::string& message)

@@ -1,5 +1,7 @@
 #include "settings_file.h"
 
+#include "shown_text.h"
+
 #include "ini_file.h"
 
 #include <QFile>
@@ -33,7 +35,10 @@ ini::FileResult Write(std::string_view group, const std::vector<ini::KeyChange>&
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     if (error)
-        return {false, "Its folder could not be made: " + error.message() + ".", {}};
+        return {false,
+                core::fill(core::translate("SettingsFile", "Its folder could not be made: %1."),
+                           {error.message()}),
+                {}};
     return ini::WriteKeys(path, group, changes);
 }
 

@@ -1,4 +1,5 @@
 #include "file_owner.h"
+#include "shown_text.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -46,11 +47,16 @@ std::string KeepOwnerAndMode(int handle, const std::string& path)
             const std::string why = std::system_category().message(errno);
             const bool groupKept = ::fchown(handle, uid_t(-1), old.st_gid) == 0;
             ::fstat(handle, &now);
-            lost = std::string(groupKept ? "Its owner" : "Its owner and group")
-                + " could not be kept: it belonged to " + userName(old.st_uid)
-                + (groupKept ? "" : ", group " + groupName(old.st_gid))
-                + ", and now belongs to " + userName(now.st_uid)
-                + (groupKept ? "" : ", group " + groupName(now.st_gid)) + " (" + why + ").";
+            lost = groupKept
+                ? core::fill(core::translate("IniFile", "Its owner could not be kept: it belonged "
+                                                        "to %1, and now belongs to %2 (%3)."),
+                             {userName(old.st_uid), userName(now.st_uid), why})
+                : core::fill(core::translate("IniFile",
+                                             "Its owner and group could not be kept: it belonged "
+                                             "to %1, group %2, and now belongs to %3, group %4 "
+                                             "(%5)."),
+                             {userName(old.st_uid), groupName(old.st_gid), userName(now.st_uid),
+                              groupName(now.st_gid), why});
         }
     }
     // Last: a change of owner clears the set-user and set-group bits.

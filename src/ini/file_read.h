@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shown_text.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,8 +23,9 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit);
 // The words for a file over the limit.
 inline std::string TooLargeProblem(std::int64_t limit)
 {
-    return "The file is larger than " + std::to_string(limit / (1024 * 1024))
-           + " MiB: too large to be a configuration file.";
+    return core::fill(core::translate("IniFile", "The file is larger than %1 MiB: too large to "
+                                                 "be a configuration file."),
+                      {std::to_string(limit / (1024 * 1024))});
 }
 
 }  // namespace ini

@@ -1,4 +1,5 @@
 #include "file_read.h"
+#include "shown_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,14 +47,14 @@ std::string notRegular(mode_t mode)
     if (S_ISREG(mode))
         return {};
     if (S_ISDIR(mode))
-        return "A folder has this name.";
+        return core::translate("IniFile", "A folder has this name.");
     if (S_ISFIFO(mode))
-        return "It is a pipe, not a regular file.";
+        return core::translate("IniFile", "It is a pipe, not a regular file.");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "It is a device, not a regular file.";
+        return core::translate("IniFile", "It is a device, not a regular file.");
     if (S_ISSOCK(mode))
-        return "It is a socket, not a regular file.";
-    return "It is not a regular file.";
+        return core::translate("IniFile", "It is a socket, not a regular file.");
+    return core::translate("IniFile", "It is not a regular file.");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "file_read.h"
+#include "shown_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,9 +30,9 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
         return failed(file.errorString().toStdString(), true);
     }
     if (info.isDir())
-        return failed("A folder has this name.");
+        return failed(core::translate("IniFile", "A folder has this name."));
     if (!info.isFile())
-        return failed("It is not a regular file.");
+        return failed(core::translate("IniFile", "It is not a regular file."));
     if (info.size() > limit)
         return failed(TooLargeProblem(limit));
     if (!file.open(QIODevice::ReadOnly))

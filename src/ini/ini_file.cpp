@@ -1,4 +1,5 @@
 #include "ini_file.h"
+#include "shown_text.h"
 
 #include "file_owner.h"
 #include "file_read.h"
@@ -59,9 +60,9 @@ std::string folderProblem(const QFileInfo& target)
 {
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
-        return "The folder does not exist.";
+        return core::translate("IniFile", "The folder does not exist.");
     if (!folder.isWritable())
-        return "The folder is write-protected.";
+        return core::translate("IniFile", "The folder is write-protected.");
     return {};
 }
 
@@ -88,7 +89,9 @@ FileResult writeAtomically(const QString& name, const std::string& bytes)
     if (written != size) {
         FileResult result = file.error() != QFileDevice::NoError
                                 ? failure(file)
-                                : failure("Not all of the file could be written.");
+                                : failure(core::translate("IniFile",
+                                                          "Not all of the file could be "
+                                                          "written."));
         file.cancelWriting();
         return result;
     }
@@ -103,7 +106,8 @@ FileResult rewrite(const std::string& path, const Transform& transform)
     const QString name = toQString(path);
     // Qt writes by a name it can spell: any other would be a different file from the one read.
     if (QFile::encodeName(name).toStdString() != path)
-        return failure("The file name is no valid text in this system's encoding.");
+        return failure(core::translate("IniFile", "The file name is no valid text in this "
+                                                  "system's encoding."));
     const QFileInfo info(name);
     DecodedText old;
     // A link that names no file yet (dangling) reads as a missing file; the write makes it.
@@ -114,20 +118,23 @@ FileResult rewrite(const std::string& path, const Transform& transform)
         // By the owner's write bit, not by access(): root may write anything, yet a file marked
         // read-only is still meant to stay as it is.
         if (!info.permissions().testFlag(QFileDevice::WriteOwner))
-            return failure("The file is write-protected.");
+            return failure(core::translate("IniFile", "The file is write-protected."));
         if (!current.content.reversible)
-            return failure("The file is UTF-16 text with damaged characters: it cannot be "
-                           "written back unchanged.");
+            return failure(core::translate("IniFile", "The file is UTF-16 text with damaged "
+                                               "characters: it cannot be written back "
+                                               "unchanged."));
         old = std::move(current.content);
     }
     const std::optional<std::string> updated = transform(old.text);
     if (!updated)
-        return failure("A section name or entry would not read back as written.");
+        return failure(core::translate("IniFile", "A section name or entry would not read back "
+                                                  "as written."));
     if (info.exists() && *updated == old.text)
         return {};
     const std::optional<std::string> bytes = EncodeFile(*updated, old.encoding);
     if (!bytes)
-        return failure("The new text cannot be written in the file's encoding.");
+        return failure(core::translate("IniFile", "The new text cannot be written in the "
+                                                  "file's encoding."));
     return writeAtomically(name, *bytes);
 }
 

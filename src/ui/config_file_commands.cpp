@@ -6,6 +6,7 @@
 #include "load_save_print.h"
 #include "message_sink.h"
 #include "opened_values.h"
+#include "shown_text.h"
 #include "tabform2.h"
 #include "tabform3.h"
 #include "tabform4.h"
@@ -23,9 +24,10 @@
 
 namespace {
 
-const QString ConfigFilter = QStringLiteral("Quorix configuration (*.qxc)");
-const QString AllFilesFilter = QStringLiteral("All files (*)");
-const QString AllFilesLabel = QStringLiteral("All files (*.*)");
+// Functions, not constants: the texts are looked up after the translators are installed.
+QString configFilter() { return ConfigFileCommands::tr("Quorix configuration (*.qxc)"); }
+QString allFilesFilter() { return ConfigFileCommands::tr("All files (*)"); }
+QString allFilesLabel() { return ConfigFileCommands::tr("All files (*.*)"); }
 
 // Both commands start here, whatever was chosen before.
 QString startFolder()
@@ -39,16 +41,16 @@ QString startFolder()
 void labelAllFilesFilter(QFileDialog& dialog)
 {
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    const int index = combo ? combo->findText(AllFilesFilter) : -1;
+    const int index = combo ? combo->findText(allFilesFilter()) : -1;
     if (index >= 0)
-        combo->setItemText(index, AllFilesLabel);
+        combo->setItemText(index, allFilesLabel());
 }
 
 QString chooseFile(QFileDialog& dialog, QFileDialog::AcceptMode mode)
 {
     dialog.setAcceptMode(mode);
-    dialog.setWindowTitle(mode == QFileDialog::AcceptOpen ? QStringLiteral("Open")
-                                                          : QStringLiteral("Save As"));
+    dialog.setWindowTitle(mode == QFileDialog::AcceptOpen ? ConfigFileCommands::tr("Open")
+                                                          : ConfigFileCommands::tr("Save As"));
     dialog.setDirectory(startFolder());
     dialog.selectFile(QStringLiteral("*.qxc"));
     for (;;) {
@@ -84,7 +86,7 @@ ConfigFileCommands::ConfigFileCommands(QWidget& owner, TabForm2& comparatorsPage
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setFileMode(QFileDialog::AnyFile);  // Open checks existence itself
-    dialog->setNameFilters({ConfigFilter, AllFilesFilter});
+    dialog->setNameFilters({configFilter(), allFilesFilter()});
     labelAllFilesFilter(*dialog);
     new CompletionPopupGuard(*dialog);  // owned by the dialog
 }
@@ -134,7 +136,7 @@ void ConfigFileCommands::openFile(const QString& chosenName)
         const QString name = QFileInfo(QFile::decodeName(opened.name.c_str())).fileName();
         showNote(opened.holdsConfiguration()
                      ? QString()
-                     : QStringLiteral("No Quorix configuration in %1").arg(name));
+                     : tr("No Quorix configuration in %1").arg(name));
     }
 }
 
@@ -157,19 +159,20 @@ bool ConfigFileCommands::saveFile(const QString& chosenName)
 
     const ini::FileResult written = LoadSavePrint::Save(name, record);
     if (written && !written.notice.empty())
-        messages.show({MessageIcon::Warning, MessageButtons::Ok, "Info",
-                       "Saved \"" + name + "\".\r\n\r\n" + written.notice});
+        messages.show({MessageIcon::Warning, MessageButtons::Ok, tr("Info").toStdString(),
+                       core::fill(tr("Saved \"%1\".").toStdString(), {name}) + "\r\n\r\n"
+                           + written.notice});
     if (written)
         return true;
 
     // Saying nothing here would let the user believe the configuration is kept.
-    std::string text = "Couldn't write \"" + name + "\".";
+    std::string text = core::fill(tr("Couldn't write \"%1\".").toStdString(), {name});
     if (!written.reason.empty())
         text += "\r\n\r\n" + written.reason;
     UserMessage message;
     message.icon = MessageIcon::Error;
     message.buttons = MessageButtons::Ok;
-    message.title = "Quorix Error";
+    message.title = tr("Quorix Error").toStdString();
     message.text = text;
     messages.show(message);
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,8 @@ class TabForm4;
 
 // The main window's "Open/Save Quorix configuration file" commands on its one file dialog.
 class ConfigFileCommands {
+    Q_DECLARE_TR_FUNCTIONS(ConfigFileCommands)
+
 public:
     ConfigFileCommands(QWidget& window, TabForm2& comparators, TabForm3& offsets,
                        TabForm4& errors, MessageSink& messages);

@@ -114,10 +114,11 @@ bool LogWindow::saveTo(const QString& path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;
-    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Communication Log",
-                   "The log could not be saved as " + QDir::toNativeSeparators(path).toStdString()
-                       + ".\r\n\r\n" + file.errorString().toStdString()
-                       + "\r\nChoose another folder or free some space, then save again.\r\n"});
+    const QString problem = tr("The log could not be saved as %1.\r\n\r\n%2\r\nChoose another "
+                               "folder or free some space, then save again.\r\n")
+                                .arg(QDir::toNativeSeparators(path), file.errorString());
+    messages.show({MessageIcon::Error, MessageButtons::Ok,
+                   tr("Quorix Communication Log").toStdString(), problem.toStdString()});
     return false;
 }
 
@@ -127,8 +128,7 @@ void LogWindow::chooseFileAndSave()
         QStringLiteral("quorix-log-%1.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Communication Log"), suggested,
-        QStringLiteral("Text files (*.txt);;All files (*)"));
+        this, tr("Save Communication Log"), suggested, tr("Text files (*.txt);;All files (*)"));
     if (!path.isEmpty())
         saveTo(path);
 }

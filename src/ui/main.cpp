@@ -4,6 +4,7 @@
 #include "quorix.h"
 #include "start_options.h"
 #include "startup_probe.h"
+#include "window_translations.h"
 
 #include <QApplication>
 
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
     const std::optional<StartOptions> options = ParseStartOptions(application);
     if (!options)
         return int(QuorixExit::Usage);
+    // After the options: --help and its errors answer in English, as quorix-cli does.
+    const WindowTranslations translations;
     GuiMessages messages;
     ApplicationClass program([&messages, &options]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<Quorix>(messages);

@@ -32,7 +32,7 @@ QString entryText(const SerialDeviceInfo& device)
         detail += (detail.isEmpty() ? QString() : QStringLiteral(" ")) + '('
             + QString::fromStdString(device.path) + ')';
     if (device.console)
-        detail += QStringLiteral(" - the kernel console: never numbered automatically");
+        detail += PortAssignDialog::tr(" - the kernel console: never numbered automatically");
     return detail.isEmpty() ? text : text + '\n' + detail.trimmed();
 }
 
@@ -42,9 +42,9 @@ PortAssignDialog::PortAssignDialog(int number, QWidget* parent)
     : QDialog(parent), comNumber(number)
 {
     setObjectName(QStringLiteral("PortAssignDialog"));
-    setWindowTitle(QStringLiteral("Assign a device to COM%1").arg(number));
+    setWindowTitle(tr("Assign a device to COM%1").arg(number));
     auto* intro = new QLabel(
-        QStringLiteral("Device for COM%1 (written to the [Ports] group of %2):")
+        tr("Device for COM%1 (written to the [Ports] group of %2):")
             .arg(number)
             .arg(QFile::decodeName(settings::FilePath().c_str())),
         this);
@@ -69,8 +69,8 @@ PortAssignDialog::PortAssignDialog(int number, QWidget* parent)
     connect(watcher, &DeviceWatcher::devicesChanged, this, &PortAssignDialog::fillList);
     fillList();
     if (MappingSourceOf(number) == ComMappingSource::Environment) {
-        note->setText(QStringLiteral("QUORIX_COM%1 is set: it comes before the settings file "
-                                     "until it is unset.")
+        note->setText(tr("QUORIX_COM%1 is set: it comes before the settings file "
+                         "until it is unset.")
                           .arg(number));
     }
     resize(fontMetrics().averageCharWidth() * 80, sizeHint().height());
@@ -82,7 +82,7 @@ void PortAssignDialog::fillList()
     const bool hadChoice = list->currentItem() != nullptr;
     list->clear();
     auto* automatic = new QListWidgetItem(
-        QStringLiteral("Automatic\nthe next serial device present that no other COM name has"),
+        tr("Automatic\nthe next serial device present that no other COM name has"),
         list);
     automatic->setData(PathRole, QString());
     for (const SerialDeviceInfo& device : ListSerialDevices()) {
@@ -98,8 +98,7 @@ void PortAssignDialog::fillList()
         // stays on offer, so OK alone never drops an assignment.
         const bool present = SerialDevicePresent(current.toStdString());
         auto* item = new QListWidgetItem(
-            current + (present ? QStringLiteral("\nassigned now") : QStringLiteral(
-                                     "\nassigned now, not present")),
+            current + (present ? tr("\nassigned now") : tr("\nassigned now, not present")),
             list);
         item->setData(PathRole, current);
     }
@@ -141,8 +140,8 @@ void PortAssignDialog::accept()
         QDialog::accept();
         return;
     }
-    QString text = QStringLiteral("The settings file %1 could not be written. Check that its "
-                                  "folder exists and you may write to it.")
+    QString text = tr("The settings file %1 could not be written. Check that its "
+                      "folder exists and you may write to it.")
                        .arg(QFile::decodeName(settings::FilePath().c_str()));
     if (!written.reason.empty())
         text += QStringLiteral("\n\n") + QString::fromStdString(written.reason);

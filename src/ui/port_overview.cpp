@@ -26,13 +26,13 @@ QString sourceOf(int comNumber)
 {
     switch (MappingSourceOf(comNumber)) {
     case ComMappingSource::Environment:
-        return QStringLiteral("set by QUORIX_COM%1").arg(comNumber);
+        return PortOverview::tr("set by QUORIX_COM%1").arg(comNumber);
     case ComMappingSource::SettingsFile:
-        return QStringLiteral("assigned in the settings file");
+        return PortOverview::tr("assigned in the settings file");
     case ComMappingSource::Automatic:
         break;
     }
-    return QStringLiteral("automatic (next free serial device)");
+    return PortOverview::tr("automatic (next free serial device)");
 }
 
 }  // namespace
@@ -48,10 +48,10 @@ PortOverview::PortOverview(QWidget* parent) : QWidget(parent)
     form->setContentsMargins(0, 0, 0, 0);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    form->addRow(QStringLiteral("Device:"), device);
-    form->addRow(QStringLiteral("State:"), state);
-    form->addRow(QStringLiteral("Adapter:"), description);
-    form->addRow(QStringLiteral("Mapping:"), source);
+    form->addRow(tr("Device:"), device);
+    form->addRow(tr("State:"), state);
+    form->addRow(tr("Adapter:"), description);
+    form->addRow(tr("Mapping:"), source);
     taker = wrappingLabel(this, "label_taker");
     form->addRow(taker);
     showPort(-1);
@@ -62,7 +62,7 @@ void PortOverview::showPort(int index)
     portIndex = index;
     if (index < 0 || index > HighestComIndex) {
         device->setFullText(QStringLiteral("-"));
-        state->setText(QStringLiteral("No port selected"));
+        state->setText(tr("No port selected"));
         description->clear();
         source->clear();
         showTaker(true);
@@ -73,17 +73,17 @@ void PortOverview::showPort(int index)
     source->setText(sourceOf(number));
     if (path.isEmpty()) {
         device->setFullText(QStringLiteral("-"));
-        state->setText(QStringLiteral("No serial device present for COM%1").arg(number));
+        state->setText(tr("No serial device present for COM%1").arg(number));
         description->clear();
         showTaker(false);
         return;
     }
     device->setFullText(path);
     const bool present = SerialDevicePresent(path.toStdString());
-    state->setText(present ? QStringLiteral("Present") : QStringLiteral("Not present"));
+    state->setText(present ? tr("Present") : tr("Not present"));
     const QString adapter =
         present ? QString::fromStdString(DeviceDescription(path.toStdString())) : QString();
-    description->setText(present && adapter.isEmpty() ? QStringLiteral("no USB adapter details")
+    description->setText(present && adapter.isEmpty() ? tr("no USB adapter details")
                                                        : adapter);
     showTaker(present);
 }

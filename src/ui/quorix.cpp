@@ -116,10 +116,10 @@ void Quorix::buildPages()
     comparators = new TabForm2;
     offsetAdjustment = new TabForm3(*device);
     errorHandling = new TabForm4(*device);
-    ui->tabctrl_1->addTab(serialInterface, QStringLiteral("Properties"));
-    ui->tabctrl_1->addTab(comparators, QStringLiteral("Comparators"));
-    ui->tabctrl_1->addTab(offsetAdjustment, QStringLiteral("Offset Adjustment"));
-    ui->tabctrl_1->addTab(errorHandling, QStringLiteral("Error Handling"));
+    ui->tabctrl_1->addTab(serialInterface, tr("Properties"));
+    ui->tabctrl_1->addTab(comparators, tr("Comparators"));
+    ui->tabctrl_1->addTab(offsetAdjustment, tr("Offset Adjustment"));
+    ui->tabctrl_1->addTab(errorHandling, tr("Error Handling"));
     ui->tabctrl_1->setCurrentIndex(0);
     // Qt's tab bar takes the focus only by Tab; here a click on a tab takes it as well, so the
     // arrow keys then move between the tabs.
@@ -241,7 +241,7 @@ void Quorix::onPortOpened()
 {
     serialInterface->SetComEnabled(false);
     ui->quorix_connect->setIcon(numberedIcon(101));
-    setStatusText(QStringLiteral("Connection to Quorix established."));
+    setStatusText(tr("Connection to Quorix established."));
 }
 
 void Quorix::onSendClicked()
@@ -302,8 +302,8 @@ void Quorix::updateFileState()
     const QString path = QDir::toNativeSeparators(QString::fromStdString(exchangeFile->location()));
     const std::string error = exchangeFile->lastError();
     logWindow->setFileState(error.empty()
-        ? QStringLiteral("Also written to %1").arg(path)
-        : QStringLiteral("The log file cannot be written: %1").arg(QString::fromStdString(error)));
+        ? tr("Also written to %1").arg(path)
+        : tr("The log file cannot be written: %1").arg(QString::fromStdString(error)));
 }
 
 TransferValues Quorix::takeSnapshot() const

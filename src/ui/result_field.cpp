@@ -13,9 +13,6 @@
 
 namespace {
 
-const char* const ClickHint = "Click to open the communication log";
-const char* const StaleNote = "The values have changed since: this result is about the values "
-                              "sent then, not the values shown now.";
 constexpr int LabelMargin = 2;  // a label may want a pixel or two more than the text's advance
 
 }  // namespace
@@ -52,7 +49,7 @@ ResultField::ResultField(QWidget* parent) : QWidget(parent)
     setFixedWidth(iconSize + 12 + widest + LabelMargin);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Result of the last exchange"));
-    setToolTip(QLatin1String(ClickHint));
+    setToolTip(clickHint());
 }
 
 void ResultField::showResult(const ExchangeResult& result)
@@ -88,10 +85,17 @@ void ResultField::showState()
     label->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color: %1;").arg(colour));
     QString tip = fullDetail;
     if (stale)
-        tip = QLatin1String(StaleNote) + QLatin1Char('\n') + tip;
-    setToolTip(tip + QLatin1Char('\n') + QLatin1String(ClickHint));
+        tip = tr("The values have changed since: this result is about the values sent then, "
+                 "not the values shown now.")
+            + QLatin1Char('\n') + tip;
+    setToolTip(tip + QLatin1Char('\n') + clickHint());
     setAccessibleDescription(tip);
     icon->setAccessibleName(stale ? tr("Out of date") : failed ? tr("Failure") : tr("Success"));
+}
+
+QString ResultField::clickHint()
+{
+    return tr("Click to open the communication log");
 }
 
 QString ResultField::text() const

@@ -35,6 +35,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static QString clickHint();
     void showText();
     void showState();
 

@@ -19,7 +19,7 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     for (const std::string& entry : CycleEntries())
         ui->combo_cycle->addItem(QString::fromStdString(entry));
     ui->combo_cycle->setCurrentIndex(-1);  // the main window picks the entry
-    ui->pbx_error->setToolTip(QString::fromUtf8("Quorix Fehler löschen"));
+    ui->pbx_error->setToolTip(tr("Quorix Fehler löschen"));
 
     connect(ui->checkbox_errhndl, &QAbstractButton::toggled, this, &TabForm4::valuesChanged);
     connect(ui->checkbox_errmem, &QAbstractButton::toggled, this, &TabForm4::valuesChanged);
@@ -35,7 +35,7 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
         device.close();
         device.reportResult(RemoveErrorsResult(exchange.records()));
         ui->pbx_error->setEnabled(true);
-        ui->pbx_error->setText(QStringLiteral("Remove errors"));
+        ui->pbx_error->setText(tr("Remove errors"));
         if (hadFocus)
             ui->pbx_error->setFocus();
     });

@@ -1,0 +1,1173 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ConfigFileCommands</name>
+    <message>
+        <location filename="../src/ui/config_file_commands.cpp" line="+28"/>
+        <source>Quorix configuration (*.qxc)</source>
+        <translation>Quorix-Konfiguration (*.qxc)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>All files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <location line="+86"/>
+        <source>No Quorix configuration in %1</source>
+        <translation>Keine Quorix-Konfiguration in %1</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saved &quot;%1&quot;.</source>
+        <translation>&quot;%1&quot; gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Couldn&apos;t write &quot;%1&quot;.</source>
+        <translation>&quot;%1&quot; konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Quorix Error</source>
+        <translation>Quorix-Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeResult</name>
+    <message>
+        <location filename="../src/config/exchange_result.cpp" line="+62"/>
+        <source>; before that the device refused %1 of %2 (first answer %3)</source>
+        <translation>; davor lehnte das Gerät %1 von %2 ab (erste Antwort %3)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 could not be opened</source>
+        <translation>%1 konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 could not be opened: %2</source>
+        <translation>%1 konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 not opened</source>
+        <translation>%1 nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Values refused</source>
+        <translation>Werte abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing sent: %1</source>
+        <translation>Nichts gesendet: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Nothing sent</source>
+        <translation>Nichts gesendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing was sent.</source>
+        <translation>Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 of %1 sent</source>
+        <translation>%1 von %1 gesendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sent %1 of %1 lines, each answered &quot;OK&quot;</source>
+        <translation>%1 von %1 Zeilen gesendet, jede mit &quot;OK&quot; beantwortet</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 of %2 refused</source>
+        <translation>%1 von %2 abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device answered every line but refused %1 of %2 (first answer %3)</source>
+        <translation>Das Gerät hat jede Zeile beantwortet, aber %1 von %2 abgelehnt (erste Antwort %3)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 at line %2</source>
+        <translation>%1 bei Zeile %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stopped at line %1 of %2: %3; the rest was not sent</source>
+        <translation>Angehalten bei Zeile %1 von %2: %3; der Rest wurde nicht gesendet</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>&quot;%1&quot; answered &quot;OK&quot;</source>
+        <translation>&quot;%1&quot; mit &quot;OK&quot; beantwortet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 refused</source>
+        <translation>%1 abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused &quot;%1&quot;: it answered %2</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt: es antwortete %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>receiver %1</source>
+        <translation>Empfänger %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>transmitter %1</source>
+        <translation>Sender %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 sent</source>
+        <translation>%1 gesendet</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>remove errors</source>
+        <translation>Fehler löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Errors removed</source>
+        <translation>Fehler gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeText</name>
+    <message>
+        <location filename="../src/devicelink/exchange_text.cpp" line="+104"/>
+        <source> (received &quot;%1&quot;)</source>
+        <translation> (empfangen &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no answer (time-out)</source>
+        <translation>keine Antwort (Zeitüberschreitung)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>device gone</source>
+        <translation>Gerät weg</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>port could not be opened: %1</source>
+        <translation>Port konnte nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>values refused: %1</source>
+        <translation>Werte abgelehnt: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>wait ended: the window was closed</source>
+        <translation>Warten beendet: das Fenster wurde geschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>FileCheck</name>
+    <message>
+        <location filename="../src/config/file_check.cpp" line="+25"/>
+        <source>upper threshold of comparator 1</source>
+        <translation>oberen Schwellwert von Komparator 1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>lower threshold of comparator 1</source>
+        <translation>unteren Schwellwert von Komparator 1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>upper threshold of comparator 2</source>
+        <translation>oberen Schwellwert von Komparator 2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>lower threshold of comparator 2</source>
+        <translation>unteren Schwellwert von Komparator 2</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The file gives the %1 as &quot;%2&quot;, which reads as %3.<byte value="xd"/>
+<byte value="xd"/>
+%4</source>
+        <translation>Die Datei gibt den %1 als &quot;%2&quot; an; das wird als %3 gelesen.<byte value="xd"/>
+<byte value="xd"/>
+%4</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>The file&apos;s error removal cycle of %1 seconds is not in the list (0 for none, 5 to 60 in steps of 5, 90): the list selects &quot;%2&quot;.</source>
+        <translation>Der Fehlerlöschzyklus der Datei von %1 Sekunden steht nicht in der Liste (0 für keinen, 5 bis 60 in Schritten von 5, 90): die Liste wählt &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The file&apos;s error removal cycle of %1 seconds is not in the list (0 for none, 5 to 60 in steps of 5, 90): the list keeps &quot;%2&quot;.</source>
+        <translation>Der Fehlerlöschzyklus der Datei von %1 Sekunden steht nicht in der Liste (0 für keinen, 5 bis 60 in Schritten von 5, 90): die Liste behält &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The file&apos;s receiver offset of %1 lies outside -127 to 127.</source>
+        <translation>Der Empfänger-Offset der Datei von %1 liegt außerhalb von -127 bis 127.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The file&apos;s transmitter offset of %1 lies outside -127 to 127.</source>
+        <translation>Der Sender-Offset der Datei von %1 liegt außerhalb von -127 bis 127.</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <location filename="../src/ini/file_owner_posix.cpp" line="+51"/>
+        <source>Its owner could not be kept: it belonged to %1, and now belongs to %2 (%3).</source>
+        <translation>Der Eigentümer der Datei konnte nicht beibehalten werden: sie gehörte %1 und gehört jetzt %2 (%3).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Its owner and group could not be kept: it belonged to %1, group %2, and now belongs to %3, group %4 (%5).</source>
+        <translation>Eigentümer und Gruppe der Datei konnten nicht beibehalten werden: sie gehörte %1, Gruppe %2, und gehört jetzt %3, Gruppe %4 (%5).</translation>
+    </message>
+    <message>
+        <location filename="../src/ini/file_read.h" line="+26"/>
+        <source>The file is larger than %1 MiB: too large to be a configuration file.</source>
+        <translation>Die Datei ist größer als %1 MiB: zu groß für eine Konfigurationsdatei.</translation>
+    </message>
+    <message>
+        <location filename="../src/ini/file_read_posix.cpp" line="+50"/>
+        <location filename="../src/ini/file_read_win32.cpp" line="+33"/>
+        <source>A folder has this name.</source>
+        <translation>Ein Ordner trägt diesen Namen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>It is a pipe, not a regular file.</source>
+        <translation>Es ist eine Pipe, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>It is a device, not a regular file.</source>
+        <translation>Es ist ein Gerät, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>It is a socket, not a regular file.</source>
+        <translation>Es ist ein Socket, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/ini/file_read_win32.cpp" line="+2"/>
+        <source>It is not a regular file.</source>
+        <translation>Es ist keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <location filename="../src/ini/ini_file.cpp" line="+63"/>
+        <source>The folder does not exist.</source>
+        <translation>Der Ordner existiert nicht.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The folder is write-protected.</source>
+        <translation>Der Ordner ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Not all of the file could be written.</source>
+        <translation>Die Datei konnte nicht vollständig geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The file name is no valid text in this system&apos;s encoding.</source>
+        <translation>Der Dateiname ist in der Zeichenkodierung dieses Systems kein gültiger Text.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The file is write-protected.</source>
+        <translation>Die Datei ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The file is UTF-16 text with damaged characters: it cannot be written back unchanged.</source>
+        <translation>Die Datei ist UTF-16-Text mit beschädigten Zeichen: sie kann nicht unverändert zurückgeschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>A section name or entry would not read back as written.</source>
+        <translation>Ein Abschnittsname oder Eintrag würde nicht so zurückgelesen, wie er geschrieben wurde.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The new text cannot be written in the file&apos;s encoding.</source>
+        <translation>Der neue Text lässt sich nicht in der Zeichenkodierung der Datei schreiben.</translation>
+    </message>
+</context>
+<context>
+    <name>LogWindow</name>
+    <message>
+        <location filename="../resources/logwindow.ui" line="+9"/>
+        <location filename="../src/ui/log_window.cpp" line="+112"/>
+        <source>Quorix Communication Log</source>
+        <translation>Quorix-Kommunikationsprotokoll</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>C&amp;lear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>&amp;Save as Text...</source>
+        <translation>Als &amp;Text speichern...</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location filename="../src/ui/log_window.cpp" line="-4"/>
+        <source>The log could not be saved as %1.<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+Choose another folder or free some space, then save again.<byte value="xd"/>
+</source>
+        <translation>Das Protokoll konnte nicht als %1 gespeichert werden.<byte value="xd"/>
+<byte value="xd"/>
+%2<byte value="xd"/>
+Wählen Sie einen anderen Ordner oder schaffen Sie Platz, dann speichern Sie erneut.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Save Communication Log</source>
+        <translation>Kommunikationsprotokoll speichern</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>OpenFailure</name>
+    <message>
+        <location filename="../src/devicelink/open_failure.cpp" line="+24"/>
+        <source>a program</source>
+        <translation>ein Programm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>You were added to the group %1 after you logged in:<byte value="xd"/>
+log out and log in again.<byte value="xd"/>
+</source>
+        <translation>Sie wurden der Gruppe %1 erst nach Ihrer Anmeldung hinzugefügt:<byte value="xd"/>
+melden Sie sich ab und wieder an.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>To allow it, add yourself to the group dialout:<byte value="xd"/>
+    sudo adduser %1 dialout<byte value="xd"/>
+then log out and log in again.<byte value="xd"/>
+</source>
+        <translation>Um es zu erlauben, fügen Sie sich der Gruppe dialout hinzu:<byte value="xd"/>
+    sudo adduser %1 dialout<byte value="xd"/>
+und melden Sie sich dann ab und wieder an.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ask the administrator for read and write access to it (group %1).<byte value="xd"/>
+</source>
+        <translation>Bitten Sie den Administrator um Lese- und Schreibzugriff darauf (Gruppe %1).<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ask the administrator for read and write access to it.<byte value="xd"/>
+</source>
+        <translation>Bitten Sie den Administrator um Lese- und Schreibzugriff darauf.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The port</source>
+        <translation>Der Port</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>name another device</source>
+        <translation>geben Sie ein anderes Gerät an</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Name a serial device instead.<byte value="xd"/>
+</source>
+        <translation>Geben Sie stattdessen ein serielles Gerät an.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>assign another device to %1 on the Properties page</source>
+        <translation>weisen Sie %1 auf der Seite Eigenschaften ein anderes Gerät zu</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Assign a serial device to %1 on the Properties page.<byte value="xd"/>
+</source>
+        <translation>Weisen Sie %1 auf der Seite Eigenschaften ein serielles Gerät zu.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Close that program and try again.<byte value="xd"/>
+</source>
+        <translation>Schließen Sie dieses Programm und versuchen Sie es erneut.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 stands for no device: no serial device is present for it.<byte value="xd"/>
+Plug the adapter in, or assign a device to %1 on the Properties page.<byte value="xd"/>
+</source>
+        <translation>%1 steht für kein Gerät: dafür ist kein serielles Gerät vorhanden.<byte value="xd"/>
+Stecken Sie den Adapter ein oder weisen Sie %1 auf der Seite Eigenschaften ein Gerät zu.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 is %2, which is not present.<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und dieses Gerät ist nicht vorhanden.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Plug the adapter in, or %1.<byte value="xd"/>
+</source>
+        <translation>Stecken Sie den Adapter ein, oder %1.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is %2, which another program is using.<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und ein anderes Programm benutzt es.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is %2, which is in use by %3.<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und es wird von %3 benutzt.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is %2, which you may not open (permission denied).<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und Sie dürfen es nicht öffnen (Zugriff verweigert).<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is %2, which is not a serial device.<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und das ist kein serielles Gerät.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is %2, which this program has open already.<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und dieses Programm hat es bereits geöffnet.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>ModemManager probes every new serial port for about 10 s after it is plugged in.<byte value="xd"/>
+Wait a moment and try again. The quorix package&apos;s udev rule keeps it away from the common adapters (ID_MM_DEVICE_IGNORE).<byte value="xd"/>
+</source>
+        <translation>ModemManager prüft jeden neu eingesteckten seriellen Port etwa 10 s lang.<byte value="xd"/>
+Warten Sie einen Moment und versuchen Sie es erneut. Die udev-Regel des Pakets quorix hält ihn von den gängigen Adaptern fern (ID_MM_DEVICE_IGNORE).<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>unknown cause</source>
+        <translation>unbekannte Ursache</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>No COM port is selected: choose one on the Properties page.<byte value="xd"/>
+</source>
+        <translation>Kein COM-Port ist gewählt: wählen Sie einen auf der Seite Eigenschaften.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is %2, which could not be opened: %3.<byte value="xd"/>
+</source>
+        <translation>%1 ist %2, und es konnte nicht geöffnet werden: %3.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The system says: %1 (error %2).<byte value="xd"/>
+</source>
+        <translation>Das System meldet: %1 (Fehler %2).<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The system says: %1.<byte value="xd"/>
+</source>
+        <translation>Das System meldet: %1.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The USB serial adapter %1 is plugged in but has no serial device: the braille display service brltty has most likely taken it.<byte value="xd"/>
+To free it, run<byte value="xd"/>
+    sudo systemctl mask brltty-udev.service brltty.service<byte value="xd"/>
+then unplug the adapter and plug it in again (or remove the package brltty).<byte value="xd"/>
+</source>
+        <translation>Der USB-Seriell-Adapter %1 ist eingesteckt, hat aber kein serielles Gerät: höchstwahrscheinlich hat ihn der Braillezeilen-Dienst brltty übernommen.<byte value="xd"/>
+Um ihn freizugeben, führen Sie<byte value="xd"/>
+    sudo systemctl mask brltty-udev.service brltty.service<byte value="xd"/>
+aus, ziehen Sie dann den Adapter ab und stecken Sie ihn wieder ein (oder entfernen Sie das Paket brltty).<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The USB serial adapter %1 is plugged in but has no serial device yet: ModemManager probes new ports for about 10 s.<byte value="xd"/>
+Wait a moment and try again; the quorix package&apos;s udev rule keeps ModemManager away from the common adapters (ID_MM_DEVICE_IGNORE).<byte value="xd"/>
+</source>
+        <translation>Der USB-Seriell-Adapter %1 ist eingesteckt, hat aber noch kein serielles Gerät: ModemManager prüft neue Ports etwa 10 s lang.<byte value="xd"/>
+Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets quorix hält ModemManager von den gängigen Adaptern fern (ID_MM_DEVICE_IGNORE).<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>OpenedValues</name>
+    <message>
+        <location filename="../src/config/opened_values.cpp" line="+99"/>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Can&apos;t open &quot;%1&quot;!</source>
+        <translation>&quot;%1&quot; kann nicht geöffnet werden!</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Quorix Error</source>
+        <translation>Quorix-Fehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&quot;%1&quot; holds no Quorix configuration: no section &quot;Threshold 1 Upper&quot;, &quot;Threshold 1 Lower&quot;, &quot;Threshold 2 Upper&quot;, &quot;Threshold 2 Lower&quot;, &quot;Error&quot; or &quot;Calibration&quot; gives one of its keys a value.</source>
+        <translation>&quot;%1&quot; enthält keine Quorix-Konfiguration: kein Abschnitt &quot;Threshold 1 Upper&quot;, &quot;Threshold 1 Lower&quot;, &quot;Threshold 2 Upper&quot;, &quot;Threshold 2 Lower&quot;, &quot;Error&quot; oder &quot;Calibration&quot; gibt einem seiner Schlüssel einen Wert.</translation>
+    </message>
+</context>
+<context>
+    <name>Orvandel</name>
+    <message>
+        <location filename="../resources/orvandel.ui" line="+37"/>
+        <source>Orvandel GmbH, sensor systems</source>
+        <translation>Orvandel GmbH, Sensorsysteme</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Quorix Configuration Program Version</source>
+        <translation>Quorix Konfigurationsprogramm Version</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>Outcome</name>
+    <message>
+        <location filename="../src/config/operation_conclusion.cpp" line="+11"/>
+        <source>outcome: %1 (nothing sent)</source>
+        <translation>Ergebnis: %1 (nichts gesendet)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>outcome: %1 (%2 of %3 line sent</source>
+        <translation>Ergebnis: %1 (%2 von %3 Zeile gesendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>outcome: %1 (%2 of %3 lines sent</source>
+        <translation>Ergebnis: %1 (%2 von %3 Zeilen gesendet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>, %1 refused</source>
+        <translation>, %1 abgelehnt</translation>
+    </message>
+    <message>
+        <location filename="../src/config/operation_outcome.cpp" line="+14"/>
+        <source>empty answer</source>
+        <translation>leere Antwort</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+29"/>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+29"/>
+        <source>device gone</source>
+        <translation>Gerät weg</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>port could not be opened</source>
+        <translation>Port konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+28"/>
+        <source>values refused</source>
+        <translation>Werte abgelehnt</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>done</source>
+        <translation>erledigt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>not opened</source>
+        <translation>nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>nothing sent</source>
+        <translation>nichts gesendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>stopped</source>
+        <translation>angehalten</translation>
+    </message>
+</context>
+<context>
+    <name>PortAssignDialog</name>
+    <message>
+        <location filename="../src/ui/port_assign_dialog.cpp" line="+35"/>
+        <source> - the kernel console: never numbered automatically</source>
+        <translation> - die Kernel-Konsole: wird nie automatisch nummeriert</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Assign a device to COM%1</source>
+        <translation>COM%1 ein Gerät zuweisen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Device for COM%1 (written to the [Ports] group of %2):</source>
+        <translation>Gerät für COM%1 (wird in die Gruppe [Ports] von %2 geschrieben):</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>QUORIX_COM%1 is set: it comes before the settings file until it is unset.</source>
+        <translation>QUORIX_COM%1 ist gesetzt: es hat Vorrang vor der Einstellungsdatei, bis es entfernt wird.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Automatic
+the next serial device present that no other COM name has</source>
+        <translation>Automatisch
+das nächste vorhandene serielle Gerät, das kein anderer COM-Name hat</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>
+assigned now</source>
+        <translation>
+jetzt zugewiesen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>
+assigned now, not present</source>
+        <translation>
+jetzt zugewiesen, nicht vorhanden</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>The settings file %1 could not be written. Check that its folder exists and you may write to it.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht geschrieben werden. Prüfen Sie, ob ihr Ordner existiert und Sie darin schreiben dürfen.</translation>
+    </message>
+</context>
+<context>
+    <name>PortAssignment</name>
+    <message>
+        <location filename="../src/devicelink/port_assignment.cpp" line="+14"/>
+        <source>There is no COM%1.</source>
+        <translation>Es gibt kein COM%1.</translation>
+    </message>
+</context>
+<context>
+    <name>PortList</name>
+    <message>
+        <location filename="../src/devicelink/ports_linux.cpp" line="+128"/>
+        <source>Built-in serial port</source>
+        <translation>Eingebauter serieller Port</translation>
+    </message>
+</context>
+<context>
+    <name>PortOverview</name>
+    <message>
+        <location filename="../src/ui/port_overview.cpp" line="+29"/>
+        <source>set by QUORIX_COM%1</source>
+        <translation>durch QUORIX_COM%1 gesetzt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>assigned in the settings file</source>
+        <translation>in der Einstellungsdatei zugewiesen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>automatic (next free serial device)</source>
+        <translation>automatisch (nächstes freies serielles Gerät)</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Device:</source>
+        <translation>Gerät:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>State:</source>
+        <translation>Zustand:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Adapter:</source>
+        <translation>Adapter:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mapping:</source>
+        <translation>Zuordnung:</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>No port selected</source>
+        <translation>Kein Port gewählt</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>No serial device present for COM%1</source>
+        <translation>Kein serielles Gerät für COM%1 vorhanden</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Present</source>
+        <translation>Vorhanden</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Not present</source>
+        <translation>Nicht vorhanden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>no USB adapter details</source>
+        <translation>keine Angaben zum USB-Adapter</translation>
+    </message>
+</context>
+<context>
+    <name>Quorix</name>
+    <message>
+        <location filename="../resources/quorix.ui" line="+50"/>
+        <source>     &amp;Send Configuration to Quorix</source>
+        <translation>     Konfiguration an Quorix &amp;senden</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&amp;?</source>
+        <translation>&amp;?</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>&amp;Open Quorix configuration file</source>
+        <translation>Quorix-Konfigurationsdatei ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Save Quorix configuration file</source>
+        <translation>Quorix-Konfigurationsdatei &amp;speichern</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Communication Log</source>
+        <translation>&amp;Kommunikationsprotokoll</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;About</source>
+        <translation>&amp;Über</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+3"/>
+        <source>Load thresholds</source>
+        <translation>Schwellwerte laden</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+3"/>
+        <source>Save thresholds</source>
+        <translation>Schwellwerte speichern</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+3"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location filename="../src/ui/quorix.cpp" line="+113"/>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Comparators</source>
+        <translation>Komparatoren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Offset Adjustment</source>
+        <translation>Offset-Abgleich</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error Handling</source>
+        <translation>Fehlerbehandlung</translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>Connection to Quorix established.</source>
+        <translation>Verbindung zu Quorix hergestellt.</translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>Also written to %1</source>
+        <translation>Auch geschrieben in %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The log file cannot be written: %1</source>
+        <translation>Die Protokolldatei kann nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QuorixComm</name>
+    <message>
+        <location filename="../src/devicelink/quorix_comm.cpp" line="+134"/>
+        <source>Quorix Timeout</source>
+        <translation>Quorix-Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Timeout!<byte value="xd"/>
+<byte value="xd"/>
+Quorix doesn&apos;t respond upon configuration data.<byte value="xd"/>
+</source>
+        <translation>Zeitüberschreitung!<byte value="xd"/>
+<byte value="xd"/>
+Quorix antwortet nicht auf die Konfigurationsdaten.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+88"/>
+        <source>Couldn&apos;t open %1.<byte value="xd"/>
+<byte value="xd"/>
+Either the serial interface is not available or<byte value="xd"/>
+it is used by another Windows application.<byte value="xd"/>
+</source>
+        <translation>%1 konnte nicht geöffnet werden.<byte value="xd"/>
+<byte value="xd"/>
+Entweder ist die serielle Schnittstelle nicht verfügbar oder<byte value="xd"/>
+sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Quorix Error</source>
+        <translation>Quorix-Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>ResultField</name>
+    <message>
+        <location filename="../src/ui/result_field.cpp" line="+86"/>
+        <source>The values have changed since: this result is about the values sent then, not the values shown now.</source>
+        <translation>Die Werte wurden seither geändert: dieses Ergebnis gilt für die damals gesendeten Werte, nicht für die jetzt angezeigten.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Click to open the communication log</source>
+        <translation>Klicken öffnet das Kommunikationsprotokoll</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <location filename="../src/devicelink/settings_file.cpp" line="+39"/>
+        <source>Its folder could not be made: %1.</source>
+        <translation>Ihr Ordner konnte nicht angelegt werden: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TabForm1</name>
+    <message>
+        <location filename="../resources/tabform1.ui" line="+21"/>
+        <source>Serial Interface</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Assign &amp;Device...</source>
+        <translation>&amp;Gerät zuweisen...</translation>
+    </message>
+</context>
+<context>
+    <name>TabForm2</name>
+    <message>
+        <location filename="../resources/tabform2.ui" line="+11"/>
+        <source>Comparator 1 (+/- 100%)</source>
+        <translation>Komparator 1 (+/- 100%)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+40"/>
+        <source>Upper threshold:</source>
+        <translation>Oberer Schwellwert:</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <location line="+16"/>
+        <location line="+24"/>
+        <location line="+16"/>
+        <source>in %</source>
+        <translation>in %</translation>
+    </message>
+    <message>
+        <location line="-51"/>
+        <location line="+40"/>
+        <source>Lower threshold:</source>
+        <translation>Unterer Schwellwert:</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Comparator 2 (+/- 100%)</source>
+        <translation>Komparator 2 (+/- 100%)</translation>
+    </message>
+</context>
+<context>
+    <name>TabForm3</name>
+    <message>
+        <location filename="../resources/tabform3.ui" line="+13"/>
+        <source>Receiver Adjustments</source>
+        <translation>Empfängerabgleich</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <location line="+39"/>
+        <source>Enable</source>
+        <translation>Aktivieren</translation>
+    </message>
+    <message>
+        <location line="-26"/>
+        <source>Transmitter Adjustments</source>
+        <translation>Senderabgleich</translation>
+    </message>
+</context>
+<context>
+    <name>TabForm4</name>
+    <message>
+        <location filename="../resources/tabform4.ui" line="+13"/>
+        <source>Quorix Error Handling</source>
+        <translation>Quorix-Fehlerbehandlung</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Enable error handling</source>
+        <translation>Fehlerbehandlung einschalten</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Activate error storage</source>
+        <translation>Fehlerspeicher aktivieren</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Remove errors every</source>
+        <translation>Fehler löschen alle</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>sec</source>
+        <translation>Sek.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Delete Errors Once</source>
+        <translation>Fehler einmal löschen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../src/ui/tabform4.cpp" line="+38"/>
+        <source>Remove errors</source>
+        <translation>Fehler löschen</translation>
+    </message>
+    <message>
+        <location filename="../src/ui/tabform4.cpp" line="-16"/>
+        <source>Quorix Fehler löschen</source>
+        <translation>Quorix Fehler löschen</translation>
+    </message>
+</context>
+<context>
+    <name>Transfer</name>
+    <message>
+        <location filename="../src/config/transfer.cpp" line="+22"/>
+        <source>Quorix Error</source>
+        <translation>Quorix-Fehler</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The upper threshold of comparator %1. has to be between -100.0 and 100.0.<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Der obere Schwellwert von Komparator %1 muss zwischen -100.0 und 100.0 liegen.<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The lower threshold of comparator %1. has to be between -100.0 and 100.0.<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Der untere Schwellwert von Komparator %1 muss zwischen -100.0 und 100.0 liegen.<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The upper threshold must be greater than the lower threshold (Comparator %1).<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Der obere Schwellwert muss größer sein als der untere (Komparator %1).<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>Send threshold %1</source>
+        <translation>Sende Schwellwert %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Send error handling %1</source>
+        <translation>Sende Fehlerbehandlung %1</translation>
+    </message>
+</context>
+<context>
+    <name>ValueText</name>
+    <message>
+        <location filename="../src/config/value_text.cpp" line="+114"/>
+        <source>Use a decimal point: %1</source>
+        <translation>Verwenden Sie einen Dezimalpunkt: %1</translation>
+    </message>
+</context>
+</TS>
