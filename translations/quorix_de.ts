@@ -514,7 +514,7 @@ Stecken Sie den Adapter ein oder weisen Sie %1 auf der Seite Eigenschaften ein G
 </translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>%1 is %2, which you may not open (permission denied).<byte value="xd"/>
 </source>
         <translation>%1 ist %2, und Sie dürfen es nicht öffnen (Zugriff verweigert).<byte value="xd"/>

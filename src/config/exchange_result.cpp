@@ -127,8 +127,8 @@ ExchangeResult TransferResult(const std::vector<ExchangeRecord>& records, int li
     return result(outcome.verdict,
                   core::fill(core::translate("ExchangeResult", "%1 at line %2"),
                              {verdictWords(outcome.verdict), line}),
-                  core::fill(core::translate("ExchangeResult",
-                                             "Stopped at line %1 of %2: %3; the rest was not sent"),
+                  core::fill(core::translate("ExchangeResult", "Stopped at line %1 of %2: %3; the "
+                                                               "rest was not sent"),
                              {line, lines, outcome.stopReason})
                       + refusedBefore(outcome),
                   outcome.when);

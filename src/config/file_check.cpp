@@ -94,8 +94,8 @@ std::vector<std::string> FileFindings(const OpenedFile& file, const TransferValu
     addCommaFindings(file, findings);
     addCycleFinding(file, values, findings);
     addOffsetFinding(file, ReceiverEntry,
-                     QT_TRANSLATE_NOOP("FileCheck",
-                                       "The file's receiver offset of %1 lies outside -127 to 127."),
+                     QT_TRANSLATE_NOOP("FileCheck", "The file's receiver offset of %1 lies "
+                                                    "outside -127 to 127."),
                      file.record.receiverOffset, findings);
     addOffsetFinding(file, TransmitterEntry,
                      QT_TRANSLATE_NOOP("FileCheck", "The file's transmitter offset of %1 lies "

@@ -113,7 +113,8 @@ std::string knownCause(const OpenFailureFacts& facts)
                                                         "using.\r\n"))
                 + tryAgain;
         return aboutDevice(facts,
-                           QT_TRANSLATE_NOOP("OpenFailure", "%1 is %2, which is in use by %3.\r\n"),
+                           QT_TRANSLATE_NOOP("OpenFailure",
+                                             "%1 is %2, which is in use by %3.\r\n"),
                            usersText(facts.users))
             + tryAgain;
     case PortError::PermissionDenied:

@@ -1,0 +1,591 @@
+#include "config_file_commands.h"
+#include "exchange_result.h"
+#include "log_window.h"
+#include "open_failure.h"
+#include "orvandel.h"
+#include "port_assign_dialog.h"
+#include "quorix.h"
+#include "result_field.h"
+#include "run_program.h"
+#include "scoped_com_mapping.h"
+#include "session_log.h"
+#include "test_support.h"
+#include "transfer.h"
+#include "widgets.h"
+#include "window_on_device.h"
+#include "window_translations.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+// Makes the messages of one case, in the language installed now.
+using Producer = std::function<std::vector<UserMessage>()>;
+Q_DECLARE_METATYPE(Producer)
+
+// The window speaks the user's language: German under a German locale, with Qt's own dialogs and
+// buttons, and exactly today's English texts otherwise.
+class TestTranslations : public QObject {
+    Q_OBJECT
+private slots:
+    void germanIsComplete();
+    void englishLoadsNothing_data();
+    void englishLoadsNothing();
+    void localeFromEnvironment_data();
+    void localeFromEnvironment();
+    void windowsInGerman_data();
+    void windowsInGerman();
+    void messagesInGerman_data();
+    void messagesInGerman();
+    void qtDialogsInGerman();
+    void germanResultsFit_data();
+    void germanResultsFit();
+    void germanWindowCutsNothing();
+    void numbersStayPointedInGerman();
+
+private:
+    static QLocale german() { return QLocale(QLocale::German, QLocale::Germany); }
+};
+
+namespace {
+
+// One text a window shows: where it is and what it says.
+struct ShownText {
+    QString where;
+    QString text;
+};
+
+// A place named twice (widgets without a name) gets its count: "(QToolButton) #2".
+void addText(QList<ShownText>& texts, const QString& where, const QString& text)
+{
+    qsizetype seen = 0;
+    for (const ShownText& shown : texts)
+        seen += shown.where == where || shown.where.startsWith(where + QStringLiteral(" #"));
+    texts.append({seen == 0 ? where : where + QStringLiteral(" #%1").arg(seen + 1), text});
+}
+
+void addWidgetTexts(QList<ShownText>& texts, QWidget& widget)
+{
+    const QString name = widget.objectName() + QLatin1Char('(')
+        + QLatin1String(widget.metaObject()->className()) + QLatin1Char(')');
+    if (widget.isWindow())
+        addText(texts, name + QStringLiteral(" title"), widget.windowTitle());
+    addText(texts, name + QStringLiteral(" tool tip"), widget.toolTip());
+    addText(texts, name + QStringLiteral(" status tip"), widget.statusTip());
+    addText(texts, name + QStringLiteral(" accessible name"), widget.accessibleName());
+    addText(texts, name + QStringLiteral(" accessible description"),
+            widget.accessibleDescription());
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        addText(texts, name, label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+        addText(texts, name, button->text());
+    if (auto* box = qobject_cast<QGroupBox*>(&widget))
+        addText(texts, name, box->title());
+    if (auto* menu = qobject_cast<QMenu*>(&widget))
+        addText(texts, name, menu->title());
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            addText(texts, name + QStringLiteral(" item %1").arg(i), combo->itemText(i));
+    }
+    if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+        for (int i = 0; i < list->count(); ++i)
+            addText(texts, name + QStringLiteral(" item %1").arg(i), list->item(i)->text());
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(&widget)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            addText(texts, name + QStringLiteral(" tab %1").arg(i), tabs->tabText(i));
+            addText(texts, name + QStringLiteral(" tab tip %1").arg(i), tabs->tabToolTip(i));
+        }
+    }
+}
+
+// Every text of a window, its menus and actions, in a fixed order.
+QList<ShownText> shownTexts(QWidget& window)
+{
+    QList<ShownText> texts;
+    addWidgetTexts(texts, window);
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        addWidgetTexts(texts, *widget);
+    for (QAction* action : window.findChildren<QAction*>()) {
+        const QString name = QStringLiteral("action ") + action->objectName();
+        addText(texts, name, action->text());
+        addText(texts, name + QStringLiteral(" tool tip"), action->toolTip());
+        addText(texts, name + QStringLiteral(" status tip"), action->statusTip());
+    }
+    return texts;
+}
+
+// Texts German shares with English: names, numbers, paths, and words both languages spell alike.
+bool sameInGerman(const QString& text)
+{
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression name(QStringLiteral("^(Quorix|COM[0-9]+|Orvandel GmbH)$"));
+    static const QStringList alike = {
+        QStringLiteral("Adapter:"), QStringLiteral("in %"), QStringLiteral("&?"),
+        QStringLiteral("Info"), QStringLiteral("OK"), QStringLiteral("&OK"),
+        // The tool tip the English program has always shown in German.
+        QStringLiteral("Quorix Fehler löschen")};
+    const QString trimmed = text.trimmed();
+    return !trimmed.contains(letter) || name.match(trimmed).hasMatch()
+           || trimmed.startsWith(u'/') || alike.contains(trimmed);
+}
+
+// The system's words for a failed file operation: the C library's, not the program's.
+bool systemWords(const QString& line)
+{
+    for (int code : {ENOENT, EACCES, ENOTDIR, EISDIR}) {
+        if (line.contains(QString::fromLocal8Bit(std::strerror(code))))
+            return true;
+    }
+    return false;
+}
+
+QStringList lines(const std::string& text)
+{
+    return QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                              Qt::SkipEmptyParts);
+}
+
+std::vector<UserMessage> explained(const OpenFailureFacts& facts)
+{
+    return {{MessageIcon::Error, MessageButtons::Ok, "", ExplainOpenFailure(facts)}};
+}
+
+OpenFailureFacts failedPort(PortError cause, const std::string& port = "COM3")
+{
+    OpenFailureFacts facts;
+    facts.portName = port;
+    facts.devicePath = "/dev/ttyUSB7";
+    facts.failure.cause = cause;
+    facts.failure.systemCode = 16;
+    facts.failure.systemText = "Device or resource busy";
+    return facts;
+}
+
+// The messages a window shows when the send control is pressed with this setup.
+std::vector<UserMessage> pressedWith(const QByteArray& settings)
+{
+    SettingsSandbox sandbox;
+    if (!sandbox.writeSettingsFile("[General]\n" + settings + "\n"))
+        return {};
+    QTemporaryDir folder;
+    ScopedComMapping missing(3, folder.filePath(QStringLiteral("gone")).toStdString());
+    RecordingMessages messages;
+    Quorix window(messages);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    QTest::mousePress(&window.sendButton(), Qt::LeftButton);
+    QTest::mouseRelease(&window.sendButton(), Qt::LeftButton);
+    return messages.messages();
+}
+
+std::vector<UserMessage> sentToSilentDevice()
+{
+    SimOptions options;
+    options.silentFromLine = 3;
+    WindowOnDevice rig(options);
+    if (!rig.shown())
+        return {};
+    rig.sendConfiguration();
+    return rig.messages.messages();
+}
+
+// The messages of opening a file with this content (none: a file that is not there).
+std::vector<UserMessage> opened(const QByteArray& content, bool exists = true)
+{
+    SettingsSandbox sandbox;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("unit.qxc"));
+    QFile file(path);
+    if (exists && !(file.open(QIODevice::WriteOnly) && file.write(content) == content.size()))
+        return {};
+    file.close();
+    RecordingMessages messages(MessageAnswer::No);
+    Quorix window(messages);
+    window.fileCommands().openFile(path);
+    return messages.messages();
+}
+
+std::vector<UserMessage> savedInMissingFolder()
+{
+    SettingsSandbox sandbox;
+    QTemporaryDir folder;
+    RecordingMessages messages;
+    Quorix window(messages);
+    window.fileCommands().saveFile(folder.filePath(QStringLiteral("missing/unit.qxc")));
+    return messages.messages();
+}
+
+std::vector<UserMessage> logSavedInMissingFolder()
+{
+    QTemporaryDir folder;
+    SessionLog log;
+    RecordingMessages messages;
+    LogWindow window(log, messages);
+    window.saveTo(folder.filePath(QStringLiteral("missing/log.txt")));
+    return messages.messages();
+}
+
+std::vector<UserMessage> thresholdsRefused(const std::array<std::string, 4>& thresholds)
+{
+    TransferValues values;
+    for (std::size_t i = 0; i < thresholds.size(); ++i)
+        values.thresholdText[i] = thresholds[i];
+    values.cycleText = "5";
+    std::vector<UserMessage> messages;
+    for (const std::string& text : ThresholdRefusals(values))
+        messages.push_back({MessageIcon::Error, MessageButtons::Ok, "", text});
+    return messages;
+}
+
+// A window made in the language installed now.
+std::unique_ptr<QWidget> makeWindow(const QString& kind, MessageSink& messages, SessionLog& log)
+{
+    if (kind == u"main window")
+        return std::make_unique<Quorix>(messages);
+    if (kind == u"about box")
+        return std::make_unique<Orvandel>();
+    if (kind == u"log window")
+        return std::make_unique<LogWindow>(log, messages);
+    return std::make_unique<PortAssignDialog>(3);
+}
+
+}  // namespace
+
+// Every message of the German file is translated, and none is left over from a removed text.
+void TestTranslations::germanIsComplete()
+{
+    QFile file(QStringLiteral(QUORIX_TRANSLATIONS_DIR "/quorix_de.ts"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int messages = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"translation")
+            continue;
+        ++messages;
+        const QString type = xml.attributes().value(QStringLiteral("type")).toString();
+        QVERIFY2(type.isEmpty(), qPrintable(QStringLiteral("a translation is %1, line %2")
+                                                .arg(type).arg(xml.lineNumber())));
+    }
+    QVERIFY(!xml.hasError());
+    QVERIFY(messages > 150);
+}
+
+void TestTranslations::englishLoadsNothing_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("English, United States") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("English, United Kingdom")
+        << QLocale(QLocale::English, QLocale::UnitedKingdom);
+    // No German of the program: Qt's French alone would make a window of two languages.
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France);
+}
+
+// No translator, so every text is its source text: the English program is today's.
+void TestTranslations::englishLoadsNothing()
+{
+    QFETCH(QLocale, locale);
+    const WindowTranslations translations(locale);
+    QVERIFY(!translations.translated());
+    QCOMPARE(QCoreApplication::translate("Quorix", "&Quit"), QStringLiteral("&Quit"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+void TestTranslations::localeFromEnvironment_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("translated");
+    const QString de = QStringLiteral("de_DE.UTF-8");
+    QTest::newRow("LANG German") << QStringList{"LANG=" + de} << true;
+    QTest::newRow("LC_ALL German") << QStringList{"LANG=C", "LC_ALL=" + de} << true;
+    QTest::newRow("LC_MESSAGES German") << QStringList{"LANG=C", "LC_MESSAGES=" + de} << true;
+    QTest::newRow("Austrian German") << QStringList{"LANG=de_AT.UTF-8"} << true;
+    QTest::newRow("LANG C") << QStringList{"LANG=C"} << false;
+    QTest::newRow("LANG English") << QStringList{"LANG=en_US.UTF-8"} << false;
+    QTest::newRow("LC_ALL C over LANG German") << QStringList{"LANG=" + de, "LC_ALL=C"} << false;
+}
+
+// The program's own locale lookup, in a fresh process as the program starts: this test program
+// again, running only the check below with the environment given.
+void TestTranslations::localeFromEnvironment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, translated);
+    if (qEnvironmentVariableIsSet("QUORIX_EXPECT_TRANSLATED")) {
+        const WindowTranslations translations;
+        const bool expected = qEnvironmentVariableIntValue("QUORIX_EXPECT_TRANSLATED") == 1;
+        QCOMPARE(translations.translated(), expected);
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(QLatin1String(name));
+    for (const QString& setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    env.insert(QStringLiteral("QUORIX_EXPECT_TRANSLATED"), translated ? "1" : "0");
+    const QString function = QStringLiteral("localeFromEnvironment:") + QTest::currentDataTag();
+    const ProgramRun run = runProgram(QCoreApplication::applicationFilePath(), {function}, env);
+    QVERIFY(run.started);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+}
+
+void TestTranslations::windowsInGerman_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"main window", "about box", "log window", "assign device dialog"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Each text of the window in English and in German: every one that is English is German.
+void TestTranslations::windowsInGerman()
+{
+    QFETCH(QString, kind);
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    SessionLog log;
+    const QList<ShownText> english = shownTexts(*makeWindow(kind, messages, log));
+    const WindowTranslations translations(german());
+    QVERIFY(translations.translated());
+    const QList<ShownText> inGerman = shownTexts(*makeWindow(kind, messages, log));
+
+    // By place: Qt may add a widget of its own to one of them (an empty menu), not to both.
+    QHash<QString, QString> germanAt;
+    for (const ShownText& shown : inGerman)
+        germanAt.insert(shown.where, shown.text);
+    QStringList untranslated;
+    int translatedCount = 0;
+    for (const ShownText& shown : english) {
+        QVERIFY2(germanAt.contains(shown.where), qPrintable(shown.where));
+        if (shown.text.isEmpty() || sameInGerman(shown.text))
+            continue;
+        if (germanAt.value(shown.where) == shown.text)
+            untranslated << shown.where + QStringLiteral(": ") + shown.text;
+        else
+            ++translatedCount;
+    }
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
+    QVERIFY(translatedCount > 0);
+}
+
+void TestTranslations::messagesInGerman_data()
+{
+    QTest::addColumn<Producer>("produce");
+    QTest::newRow("open failure: device missing") << Producer([] { return pressedWith("COM=3"); });
+    QTest::newRow("open failure: no port") << Producer([] { return pressedWith("COM=0"); });
+    QTest::newRow("time-out") << Producer(sentToSilentDevice);
+    QTest::newRow("file not there") << Producer([] { return opened({}, false); });
+    QTest::newRow("file cannot be written") << Producer(savedInMissingFolder);
+    QTest::newRow("log cannot be saved") << Producer(logSavedInMissingFolder);
+    QTest::newRow("thresholds out of range")
+        << Producer([] { return thresholdsRefused({"200", "-12,5", "0", "1"}); });
+    using Cause = PortError;
+    QTest::newRow("port in use by two") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::Busy);
+        facts.users = {{41, "cat"}, {42, ""}};
+        return explained(facts);
+    });
+    QTest::newRow("port in use, ModemManager probing") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::Busy);
+        facts.users = {{41, "ModemManager"}};
+        facts.systemWords = "Access is denied";
+        return explained(facts);
+    });
+    QTest::newRow("port in use, nobody known")
+        << Producer([] { return explained(failedPort(Cause::Busy)); });
+    QTest::newRow("no permission, join dialout") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::PermissionDenied);
+        facts.group = "dialout";
+        facts.userName = "alice";
+        return explained(facts);
+    });
+    QTest::newRow("no permission, log in again") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::PermissionDenied);
+        facts.group = "uucp";
+        facts.accountGroups = {"uucp"};
+        return explained(facts);
+    });
+    QTest::newRow("no permission, ask, group") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::PermissionDenied);
+        facts.group = "uucp";
+        return explained(facts);
+    });
+    QTest::newRow("no permission, ask")
+        << Producer([] { return explained(failedPort(Cause::PermissionDenied)); });
+    QTest::newRow("path not a serial device")
+        << Producer([] { return explained(failedPort(Cause::NotSerialDevice, "/dev/null")); });
+    QTest::newRow("path not present")
+        << Producer([] { return explained(failedPort(Cause::NotPresent, "/dev/ttyUSB7")); });
+    QTest::newRow("not serial") << Producer([] {
+        return explained(failedPort(Cause::NotSerialDevice));
+    });
+    QTest::newRow("open already")
+        << Producer([] { return explained(failedPort(Cause::AlreadyOpen)); });
+    QTest::newRow("unmapped") << Producer([] { return explained(failedPort(Cause::Unmapped)); });
+    QTest::newRow("other cause") << Producer([] { return explained(failedPort(Cause::Other)); });
+    QTest::newRow("adapter taken by brltty") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::NotPresent);
+        facts.takers.orphans = {{"1a86:7523", "QinHeng USB Serial"}};
+        facts.takers.brlttyRunning = true;
+        facts.takers.brlttyRules = true;
+        return explained(facts);
+    });
+    QTest::newRow("adapter probed by ModemManager") << Producer([] {
+        OpenFailureFacts facts = failedPort(Cause::NotPresent);
+        facts.takers.orphans = {{"1a86:7523", ""}};
+        facts.takers.modemManagerRunning = true;
+        return explained(facts);
+    });
+}
+
+// Each message the program can show, made by its own code in English and in German: no line
+// of the German one is an English line, except names, commands and the system's own words.
+void TestTranslations::messagesInGerman()
+{
+    QFETCH(Producer, produce);
+    const std::vector<UserMessage> english = produce();
+    QVERIFY(!english.empty());
+    std::optional<WindowTranslations> translations(std::in_place, german());
+    const std::vector<UserMessage> inGerman = produce();
+    translations.reset();
+    QCOMPARE(inGerman.size(), english.size());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        QCOMPARE(inGerman[i].icon, english[i].icon);
+        QCOMPARE(inGerman[i].buttons, english[i].buttons);
+        if (!sameInGerman(QString::fromStdString(english[i].title)))
+            QCOMPARE_NE(inGerman[i].title, english[i].title);
+        const QStringList englishLines = lines(english[i].text);
+        QVERIFY(!englishLines.isEmpty());
+        for (const QString& line : lines(inGerman[i].text)) {
+            const bool command = line.startsWith(QStringLiteral("    "));
+            QVERIFY2(command || systemWords(line) || sameInGerman(line)
+                         || !englishLines.contains(line),
+                     qPrintable(QStringLiteral("left in English: ") + line));
+        }
+    }
+}
+
+// Qt's own words in German too: the buttons of a message box and the file dialog.
+void TestTranslations::qtDialogsInGerman()
+{
+    const WindowTranslations translations(german());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Info"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(child<QLabel>(dialog, "lookInLabel")->text(), QStringLiteral("Suchen in:"));
+    auto* buttons = child<QDialogButtonBox>(dialog, "buttonBox");
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+}
+
+void TestTranslations::germanResultsFit_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("connected") << "Connection to Quorix established.";
+    QTest::newRow("sending") << "Send error handling %1";
+}
+
+// The longest German results and status texts fit side by side in the window of fixed size.
+void TestTranslations::germanResultsFit()
+{
+    QFETCH(QString, status);
+    const WindowTranslations translations(german());
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    const QSize fixedSize = rig.window.size();
+    const bool numbered = status.contains(u'%');
+    const QString statusText = numbered
+        ? QCoreApplication::translate("Transfer", qPrintable(status)).arg(3)
+        : QCoreApplication::translate("Quorix", qPrintable(status));
+    QVERIFY(statusText != (numbered ? status.arg(3) : status));
+    rig.window.setStatusText(statusText);
+    ResultField& field = rig.window.resultField();
+    QLabel* statusLine = child<QLabel>(rig.window, "statusLine");
+    for (const QString& text : ResultField::longestResults()) {
+        field.showResult({text.toStdString(), "detail", "12:34", Verdict::NoAnswer});
+        field.setStale(true);
+        QApplication::processEvents();
+        QVERIFY2(field.showsWholeText(), qPrintable(text));
+        QVERIFY2(statusLine->width() >= statusLine->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(statusText)
+                                .arg(statusLine->width()).arg(statusLine->sizeHint().width())));
+        QVERIFY(statusLine->geometry().right() < field.geometry().left());
+    }
+    QCOMPARE(rig.window.size(), fixedSize);
+}
+
+// Every label, button and tab of the German window shows its whole text on every page.
+void TestTranslations::germanWindowCutsNothing()
+{
+    const WindowTranslations translations(german());
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* tabs = child<QTabWidget>(window, "tabctrl_1");
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        QVERIFY2(tabs->tabBar()->sizeHint().width() <= tabs->tabBar()->width(),
+                 "the tabs do not fit beside each other");
+        for (QWidget* widget : tabs->currentWidget()->findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(widget);
+            const bool wraps = label && label->wordWrap();
+            const bool shown = widget->isVisibleTo(&window);
+            if (!shown || wraps || !(label || qobject_cast<QAbstractButton*>(widget)
+                                     || qobject_cast<QGroupBox*>(widget)))
+                continue;
+            QVERIFY2(widget->width() >= widget->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("%1 on page %2: %3 < %4")
+                                    .arg(widget->objectName()).arg(page)
+                                    .arg(widget->width()).arg(widget->minimumSizeHint().width())));
+            QVERIFY2(widget->width() >= widget->sizeHint().width() || !label,
+                     qPrintable(widget->objectName()));
+        }
+    }
+}
+
+// German words, but the numbers the device gets keep their decimal point.
+void TestTranslations::numbersStayPointedInGerman()
+{
+    const WindowTranslations translations(german());
+    const QLocale before;
+    QLocale::setDefault(german());
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    rig.sendConfiguration();
+    QLocale::setDefault(before);
+    QCOMPARE(rig.messages.count(), 0);
+    const auto received = rig.port.device.receivedLines();
+    QVERIFY(!received.empty());
+    for (const std::string& line : received)
+        QVERIFY2(line.find(',') == std::string::npos, line.c_str());
+}
+
+QTEST_MAIN(TestTranslations)
+#include "tst_translations.moc"
