@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -150,20 +151,36 @@ bool sameInGerman(const QString& text)
            || trimmed.startsWith(u'/') || alike.contains(trimmed);
 }
 
-// The system's words for a failed file operation: the C library's, not the program's.
-bool systemWords(const QString& line)
+// The system's words for a failed operation: the C library's or Windows', not the program's.
+bool systemWords(const QString& phrase)
 {
-    for (int code : {ENOENT, EACCES, ENOTDIR, EISDIR}) {
-        if (line.contains(QString::fromLocal8Bit(std::strerror(code))))
+    if (phrase == u"Access is denied")
+        return true;
+    for (int code : {ENOENT, EACCES, ENOTDIR, EISDIR, EBUSY}) {
+        if (phrase == QString::fromLocal8Bit(std::strerror(code)))
             return true;
     }
     return false;
 }
 
-QStringList lines(const std::string& text)
+// The phrases of a text, three words or more between punctuation; not its commands (indented).
+QStringList phrases(const std::string& text)
 {
-    return QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\r?\n")),
-                                              Qt::SkipEmptyParts);
+    static const QRegularExpression lineEnd(QStringLiteral("\r?\n"));
+    static const QRegularExpression punctuation(QStringLiteral("[:;.,!?()\"]"));
+    static const QRegularExpression word(QStringLiteral("^[A-Za-z']+$"));
+    QStringList found;
+    for (const QString& line : QString::fromStdString(text).split(lineEnd)) {
+        if (line.startsWith(QStringLiteral("    ")))
+            continue;
+        for (const QString& part : line.split(punctuation)) {
+            const QStringList words = part.split(u' ', Qt::SkipEmptyParts);
+            const auto isWord = [](const QString& w) { return word.match(w).hasMatch(); };
+            if (std::count_if(words.begin(), words.end(), isWord) >= 3)
+                found << part.trimmed();
+        }
+    }
+    return found;
 }
 
 std::vector<UserMessage> explained(const OpenFailureFacts& facts)
@@ -182,7 +199,17 @@ OpenFailureFacts failedPort(PortError cause, const std::string& port = "COM3")
     return facts;
 }
 
-// The messages a window shows when the send control is pressed with this setup.
+// The communication log's lines as a message, without their times (no two runs share them).
+UserMessage logLines(Quorix& window)
+{
+    static const QRegularExpression time(QStringLiteral("[0-9:.]{12}"));
+    QString text = window.showCommunicationLog().shownText();
+    text.remove(time);
+    window.showCommunicationLog().close();
+    return {MessageIcon::Information, MessageButtons::Ok, "", text.toStdString()};
+}
+
+// The messages a window shows when the send control is pressed with this setup, and its log.
 std::vector<UserMessage> pressedWith(const QByteArray& settings)
 {
     SettingsSandbox sandbox;
@@ -197,7 +224,9 @@ std::vector<UserMessage> pressedWith(const QByteArray& settings)
         return {};
     QTest::mousePress(&window.sendButton(), Qt::LeftButton);
     QTest::mouseRelease(&window.sendButton(), Qt::LeftButton);
-    return messages.messages();
+    std::vector<UserMessage> shown = messages.messages();
+    shown.push_back(logLines(window));
+    return shown;
 }
 
 std::vector<UserMessage> sentToSilentDevice()
@@ -208,7 +237,9 @@ std::vector<UserMessage> sentToSilentDevice()
     if (!rig.shown())
         return {};
     rig.sendConfiguration();
-    return rig.messages.messages();
+    std::vector<UserMessage> shown = rig.messages.messages();
+    shown.push_back(logLines(rig.window));
+    return shown;
 }
 
 // The messages of opening a file with this content (none: a file that is not there).
@@ -459,8 +490,8 @@ void TestTranslations::messagesInGerman_data()
     });
 }
 
-// Each message the program can show, made by its own code in English and in German: no line
-// of the German one is an English line, except names, commands and the system's own words.
+// Each message the program can show, made by its own code in English and in German: no phrase
+// of the English one is left in the German one, except names, commands and the system's words.
 void TestTranslations::messagesInGerman()
 {
     QFETCH(Producer, produce);
@@ -475,13 +506,13 @@ void TestTranslations::messagesInGerman()
         QCOMPARE(inGerman[i].buttons, english[i].buttons);
         if (!sameInGerman(QString::fromStdString(english[i].title)))
             QCOMPARE_NE(inGerman[i].title, english[i].title);
-        const QStringList englishLines = lines(english[i].text);
-        QVERIFY(!englishLines.isEmpty());
-        for (const QString& line : lines(inGerman[i].text)) {
-            const bool command = line.startsWith(QStringLiteral("    "));
-            QVERIFY2(command || systemWords(line) || sameInGerman(line)
-                         || !englishLines.contains(line),
-                     qPrintable(QStringLiteral("left in English: ") + line));
+        const QStringList englishPhrases = phrases(english[i].text);
+        QVERIFY(!englishPhrases.isEmpty());
+        const QString german = QString::fromStdString(inGerman[i].text);
+        for (const QString& phrase : englishPhrases) {
+            QVERIFY2(systemWords(phrase) || !german.contains(phrase),
+                     qPrintable(QStringLiteral("left in English: \"%1\" in\n%2")
+                                    .arg(phrase, german)));
         }
     }
 }

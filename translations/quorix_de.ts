@@ -726,7 +726,7 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
     <message>
         <location filename="../src/ui/port_assign_dialog.cpp" line="+35"/>
         <source> - the kernel console: never numbered automatically</source>
-        <translation> - die Kernel-Konsole: wird nie automatisch nummeriert</translation>
+        <translation> - Kernel-Konsole: nie automatisch nummeriert</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -998,6 +998,29 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <location line="+8"/>
         <source>Click to open the communication log</source>
         <translation>Klicken öffnet das Kommunikationsprotokoll</translation>
+    </message>
+</context>
+<context>
+    <name>Rs232</name>
+    <message>
+        <location filename="../src/devicelink/rs232.cpp" line="+47"/>
+        <source>%1 is in use by another program</source>
+        <translation>%1 wird von einem anderen Programm benutzt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 refuses the line settings: %2</source>
+        <translation>%1 lehnt die Leitungseinstellungen ab: %2</translation>
+    </message>
+    <message>
+        <location line="+172"/>
+        <source>no serial device is assigned to %1</source>
+        <translation>%1 ist kein serielles Gerät zugewiesen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>there is no port %1</source>
+        <translation>es gibt keinen Port %1</translation>
     </message>
 </context>
 <context>

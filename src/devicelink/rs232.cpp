@@ -1,5 +1,7 @@
 #include "rs232.h"
 
+#include "shown_text.h"
+
 #include "chunk_handoff.h"
 #include "com_port.h"
 #include "com_port_map.h"
@@ -41,9 +43,11 @@ constexpr std::array<std::uint32_t, 10> SupportedRates{110,  300,  600,   1200, 
 std::string describeOpenFailure(const std::string& path, const PortFailure& failure)
 {
     switch (failure.cause) {
-    case PortError::Busy: return path + " is in use by another program";
+    case PortError::Busy:
+        return core::fill(core::translate("Rs232", "%1 is in use by another program"), {path});
     case PortError::NotSerialDevice:
-        return path + " refuses the line settings: " + failure.systemText;
+        return core::fill(core::translate("Rs232", "%1 refuses the line settings: %2"),
+                          {path, failure.systemText});
     default: return path + ": " + failure.systemText;
     }
 }
@@ -213,8 +217,10 @@ bool Rs232Class::claimPort()
     impl->lastPath = deviceOf(port);
     if (impl->lastPath.empty()) {
         impl->ownFailure = {PortError::Unmapped, 0, {}, {}};
-        impl->openFailureText = port.valid() ? "no serial device is assigned to " + port.text()
-                                             : "there is no port " + port.text();
+        impl->openFailureText = core::fill(
+            port.valid() ? core::translate("Rs232", "no serial device is assigned to %1")
+                         : core::translate("Rs232", "there is no port %1"),
+            {port.text()});
         return false;
     }
     if (impl->watch) {
