@@ -57,7 +57,7 @@
 <context>
     <name>ExchangeResult</name>
     <message>
-        <location filename="../src/config/exchange_result.cpp" line="+62"/>
+        <location filename="../src/config/exchange_result.cpp" line="+47"/>
         <source>; before that the device refused %1 of %2 (first answer %3)</source>
         <translation>; davor lehnte das Gerät %1 von %2 ab (erste Antwort %3)</translation>
     </message>
@@ -180,7 +180,7 @@
 <context>
     <name>ExchangeText</name>
     <message>
-        <location filename="../src/devicelink/exchange_text.cpp" line="+104"/>
+        <location filename="../src/devicelink/exchange_text.cpp" line="+86"/>
         <source> (received &quot;%1&quot;)</source>
         <translation> (empfangen &quot;%1&quot;)</translation>
     </message>
@@ -644,6 +644,11 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
     <name>Outcome</name>
     <message>
         <location filename="../src/config/operation_conclusion.cpp" line="+11"/>
+        <source>stopped by %1</source>
+        <translation>angehalten durch %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>outcome: %1 (nothing sent)</source>
         <translation>Ergebnis: %1 (nichts gesendet)</translation>
     </message>
@@ -915,7 +920,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+113"/>
+        <location filename="../src/ui/quorix.cpp" line="+114"/>
         <source>Properties</source>
         <translation>Eigenschaften</translation>
     </message>
@@ -940,7 +945,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+61"/>
         <source>Also written to %1</source>
         <translation>Auch geschrieben in %1</translation>
     </message>
