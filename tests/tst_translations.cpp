@@ -11,6 +11,7 @@
 #include "session_log.h"
 #include "test_support.h"
 #include "transfer.h"
+#include "usage_guide.h"
 #include "widgets.h"
 #include "window_on_device.h"
 #include "window_translations.h"
@@ -299,6 +300,8 @@ std::unique_ptr<QWidget> makeWindow(const QString& kind, MessageSink& messages, 
         return std::make_unique<Orvandel>();
     if (kind == u"log window")
         return std::make_unique<LogWindow>(log, messages);
+    if (kind == u"user's guide")  // its page is the README's English guide
+        return std::make_unique<UsageGuide>();
     return std::make_unique<PortAssignDialog>(3);
 }
 
@@ -385,7 +388,8 @@ void TestTranslations::localeFromEnvironment()
 void TestTranslations::windowsInGerman_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* kind : {"main window", "about box", "log window", "assign device dialog"})
+    for (const char* kind :
+         {"main window", "about box", "log window", "assign device dialog", "user's guide"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 

@@ -877,7 +877,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>&amp;?</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+44"/>
         <source>&amp;Open Quorix configuration file</source>
         <translation>Quorix-Konfigurationsdatei ö&amp;ffnen</translation>
     </message>
@@ -895,6 +895,11 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <location line="+5"/>
         <source>&amp;Communication Log</source>
         <translation>&amp;Kommunikationsprotokoll</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&amp;Using the Tool</source>
+        <translation>&amp;Bedienung des Programms</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -920,7 +925,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+114"/>
+        <location filename="../src/ui/quorix.cpp" line="+115"/>
         <source>Properties</source>
         <translation>Eigenschaften</translation>
     </message>
@@ -940,7 +945,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Fehlerbehandlung</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+112"/>
         <source>Connection to Quorix established.</source>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>
@@ -1188,6 +1193,14 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <location line="+3"/>
         <source>Send error handling %1</source>
         <translation>Sende Fehlerbehandlung %1</translation>
+    </message>
+</context>
+<context>
+    <name>UsageGuide</name>
+    <message>
+        <location filename="../src/ui/usage_guide.cpp" line="+10"/>
+        <source>Using the Quorix Tool</source>
+        <translation>Bedienung des Quorix-Programms</translation>
     </message>
 </context>
 <context>
