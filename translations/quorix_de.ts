@@ -351,12 +351,22 @@
     <name>LogWindow</name>
     <message>
         <location filename="../resources/logwindow.ui" line="+9"/>
-        <location filename="../src/ui/log_window.cpp" line="+112"/>
+        <location filename="../src/ui/log_window.cpp" line="+121"/>
         <source>Quorix Communication Log</source>
         <translation>Quorix-Kommunikationsprotokoll</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+5"/>
+        <source>Communication log</source>
+        <translation>Kommunikationsprotokoll</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Each line sent to the Quorix with its answer; failures stand out in bold</source>
+        <translation>Jede an den Quorix gesendete Zeile mit ihrer Antwort; Fehler sind fett hervorgehoben</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>C&amp;lear</source>
         <translation>&amp;Leeren</translation>
     </message>
@@ -625,7 +635,12 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
 <context>
     <name>Orvandel</name>
     <message>
-        <location filename="../resources/orvandel.ui" line="+37"/>
+        <location filename="../resources/orvandel.ui" line="+26"/>
+        <source>Orvandel GmbH logo</source>
+        <translation>Logo der Orvandel GmbH</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Orvandel GmbH, sensor systems</source>
         <translation>Orvandel GmbH, Sensorsysteme</translation>
     </message>
@@ -744,7 +759,12 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
         <translation>Gerät für COM%1 (wird in die Gruppe [Ports] von %2 geschrieben):</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+7"/>
+        <source>Serial devices</source>
+        <translation>Serielle Geräte</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>QUORIX_COM%1 is set: it comes before the settings file until it is unset.</source>
         <translation>QUORIX_COM%1 ist gesetzt: es hat Vorrang vor der Einstellungsdatei, bis es entfernt wird.</translation>
     </message>
@@ -857,7 +877,22 @@ jetzt zugewiesen, nicht vorhanden</translation>
 <context>
     <name>Quorix</name>
     <message>
-        <location filename="../resources/quorix.ui" line="+50"/>
+        <location filename="../resources/quorix.ui" line="+27"/>
+        <source>Configuration pages</source>
+        <translation>Konfigurationsseiten</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Send Configuration to Quorix</source>
+        <translation>Konfiguration an Quorix senden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Opens the selected port and sends the thresholds and the error handling to the Quorix</source>
+        <translation>Öffnet den gewählten Port und sendet die Schwellwerte und die Fehlerbehandlung an den Quorix</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>     &amp;Send Configuration to Quorix</source>
         <translation>     Konfiguration an Quorix &amp;senden</translation>
     </message>
@@ -877,7 +912,12 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>&amp;?</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+11"/>
+        <source>Tool bar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <location line="+34"/>
         <source>&amp;Open Quorix configuration file</source>
         <translation>Quorix-Konfigurationsdatei ö&amp;ffnen</translation>
     </message>
@@ -925,7 +965,17 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+115"/>
+        <location filename="../src/ui/quorix.cpp" line="+65"/>
+        <source>Status line</source>
+        <translation>Statuszeile</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Note on the file opened last</source>
+        <translation>Hinweis zur zuletzt geöffneten Datei</translation>
+    </message>
+    <message>
+        <location line="+50"/>
         <source>Properties</source>
         <translation>Eigenschaften</translation>
     </message>
@@ -945,7 +995,22 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Fehlerbehandlung</translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location line="+12"/>
+        <source>Opens a Quorix configuration file</source>
+        <translation>Öffnet eine Quorix-Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saves the page values to a Quorix configuration file</source>
+        <translation>Speichert die Werte der Seiten in einer Quorix-Konfigurationsdatei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ends the program</source>
+        <translation>Beendet das Programm</translation>
+    </message>
+    <message>
+        <location line="+108"/>
         <source>Connection to Quorix established.</source>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>
@@ -1000,12 +1065,32 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
 <context>
     <name>ResultField</name>
     <message>
-        <location filename="../src/ui/result_field.cpp" line="+86"/>
+        <location filename="../src/ui/result_field.cpp" line="+51"/>
+        <source>Result of the last exchange</source>
+        <translation>Ergebnis des letzten Austauschs</translation>
+    </message>
+    <message>
+        <location line="+37"/>
         <source>The values have changed since: this result is about the values sent then, not the values shown now.</source>
         <translation>Die Werte wurden seither geändert: dieses Ergebnis gilt für die damals gesendeten Werte, nicht für die jetzt angezeigten.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+5"/>
+        <source>Out of date</source>
+        <translation>Veraltet</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Failure</source>
+        <translation>Fehlschlag</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Success</source>
+        <translation>Erfolg</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Click to open the communication log</source>
         <translation>Klicken öffnet das Kommunikationsprotokoll</translation>
     </message>
@@ -1049,7 +1134,22 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <translation>Serielle Schnittstelle</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+5"/>
+        <source>Serial port</source>
+        <translation>Serieller Port</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The COM name the configuration is sent through</source>
+        <translation>Der COM-Name, über den die Konfiguration gesendet wird</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Chooses the serial device behind the selected COM name</source>
+        <translation>Wählt das serielle Gerät hinter dem gewählten COM-Namen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Assign &amp;Device...</source>
         <translation>&amp;Gerät zuweisen...</translation>
     </message>
@@ -1062,29 +1162,49 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <translation>Komparator 1 (+/- 100%)</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+40"/>
+        <location line="+6"/>
+        <location line="+44"/>
         <source>Upper threshold:</source>
         <translation>Oberer Schwellwert:</translation>
     </message>
     <message>
-        <location line="-29"/>
-        <location line="+16"/>
-        <location line="+24"/>
-        <location line="+16"/>
+        <location line="-39"/>
+        <source>Comparator 1 upper threshold in %</source>
+        <translation>Komparator 1, oberer Schwellwert in %</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+18"/>
+        <location line="+26"/>
+        <location line="+18"/>
         <source>in %</source>
         <translation>in %</translation>
     </message>
     <message>
-        <location line="-51"/>
-        <location line="+40"/>
+        <location line="-56"/>
+        <location line="+44"/>
         <source>Lower threshold:</source>
         <translation>Unterer Schwellwert:</translation>
     </message>
     <message>
-        <location line="-21"/>
+        <location line="-39"/>
+        <source>Comparator 1 lower threshold in %</source>
+        <translation>Komparator 1, unterer Schwellwert in %</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>Comparator 2 (+/- 100%)</source>
         <translation>Komparator 2 (+/- 100%)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Comparator 2 upper threshold in %</source>
+        <translation>Komparator 2, oberer Schwellwert in %</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Comparator 2 lower threshold in %</source>
+        <translation>Komparator 2, unterer Schwellwert in %</translation>
     </message>
 </context>
 <context>
@@ -1095,15 +1215,85 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <translation>Empfängerabgleich</translation>
     </message>
     <message>
-        <location line="+26"/>
-        <location line="+39"/>
+        <location line="+7"/>
+        <source>Raise receiver offset</source>
+        <translation>Empfänger-Offset erhöhen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Adds one to the receiver offset and sends it to the Quorix</source>
+        <translation>Erhöht den Empfänger-Offset um eins und sendet ihn an den Quorix</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Receiver offset</source>
+        <translation>Empfänger-Offset</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Lower receiver offset</source>
+        <translation>Empfänger-Offset verringern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Takes one from the receiver offset and sends it to the Quorix</source>
+        <translation>Verringert den Empfänger-Offset um eins und sendet ihn an den Quorix</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Enable receiver offset trimming</source>
+        <translation>Abgleich des Empfänger-Offsets aktivieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Switching on sends the receiver offset shown and lets the arrows change it</source>
+        <translation>Einschalten sendet den angezeigten Empfänger-Offset und lässt die Pfeile ihn ändern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+46"/>
         <source>Enable</source>
         <translation>Aktivieren</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-33"/>
         <source>Transmitter Adjustments</source>
         <translation>Senderabgleich</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Raise transmitter offset</source>
+        <translation>Sender-Offset erhöhen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Adds one to the transmitter offset and sends it to the Quorix</source>
+        <translation>Erhöht den Sender-Offset um eins und sendet ihn an den Quorix</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Transmitter offset</source>
+        <translation>Sender-Offset</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Lower transmitter offset</source>
+        <translation>Sender-Offset verringern</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Takes one from the transmitter offset and sends it to the Quorix</source>
+        <translation>Verringert den Sender-Offset um eins und sendet ihn an den Quorix</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Enable transmitter offset trimming</source>
+        <translation>Abgleich des Sender-Offsets aktivieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Switching on sends the transmitter offset shown and lets the arrows change it</source>
+        <translation>Einschalten sendet den angezeigten Sender-Offset und lässt die Pfeile ihn ändern</translation>
     </message>
 </context>
 <context>
@@ -1124,12 +1314,17 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <translation>Fehlerspeicher aktivieren</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>Remove errors every</source>
         <translation>Fehler löschen alle</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+5"/>
+        <source>Error removal cycle in seconds</source>
+        <translation>Fehlerlöschzyklus in Sekunden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>sec</source>
         <translation>Sek.</translation>
     </message>
@@ -1139,7 +1334,12 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <translation>Fehler einmal löschen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+5"/>
+        <source>Sends the Quorix the command that removes its stored errors once</source>
+        <translation>Sendet dem Quorix den Befehl, der seine gespeicherten Fehler einmal löscht</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <location filename="../src/ui/tabform4.cpp" line="+38"/>
         <source>Remove errors</source>
         <translation>Fehler löschen</translation>
