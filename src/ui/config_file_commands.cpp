@@ -110,6 +110,11 @@ void ConfigFileCommands::setNoteTarget(std::function<void(const QString&)> targe
     showNote = std::move(target);
 }
 
+void ConfigFileCommands::setUsedTarget(std::function<void(const QString&)> target)
+{
+    fileUsed = std::move(target);
+}
+
 void ConfigFileCommands::openFile(const QString& chosenName)
 {
     if (chosenName.isEmpty())
@@ -122,6 +127,8 @@ void ConfigFileCommands::openFile(const QString& chosenName)
     }
     ConfigRecord& record = TheConfigRecord();
     record = opened.record;
+    if (fileUsed)
+        fileUsed(QFile::decodeName(opened.name.c_str()));
 
     // Every member is shown, also those the file did not hold.
     for (int i = Comparator1Upper; i <= Comparator2Lower; ++i)
@@ -158,6 +165,8 @@ bool ConfigFileCommands::saveFile(const QString& chosenName)
     record.transmitterOffset = offsets.GetOffset(2);
 
     const ini::FileResult written = LoadSavePrint::Save(name, record);
+    if (written && fileUsed)
+        fileUsed(QFile::decodeName(name.c_str()));
     if (written && !written.notice.empty())
         messages.show({MessageIcon::Warning, MessageButtons::Ok, tr("Info").toStdString(),
                        core::fill(tr("Saved \"%1\".").toStdString(), {name}) + "\r\n\r\n"

@@ -32,6 +32,8 @@ public:
     // Where a note about the file opened goes ("No Quorix configuration in notes.txt"); an
     // empty note takes it away again.
     void setNoteTarget(std::function<void(const QString& note)> target);
+    // Told the absolute name of each file opened or saved (for the recent files).
+    void setUsedTarget(std::function<void(const QString& name)> target);
 
 private:
     QWidget& window;
@@ -41,4 +43,5 @@ private:
     MessageSink& messages;
     QFileDialog* dialog;  // owned by the window
     std::function<void(const QString&)> showNote;
+    std::function<void(const QString&)> fileUsed;
 };

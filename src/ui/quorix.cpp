@@ -6,6 +6,7 @@
 #include "elided_label.h"
 #include "exchange_log_file.h"
 #include "exchange_result.h"
+#include "file_drop.h"
 #include "holder_watch.h"
 #include "log_window.h"
 #include "operation_conclusion.h"
@@ -14,6 +15,8 @@
 #include "port_settings.h"
 #include "quorix_comm.h"
 #include "readable_colour.h"
+#include "recent_files.h"
+#include "recent_files_menu.h"
 #include "result_field.h"
 #include "session_log.h"
 #include "stop_signals.h"
@@ -29,6 +32,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -47,6 +51,16 @@ constexpr int CloseRetryMilliseconds = 20;
 // The first look for programs holding the port runs after the window has been drawn (it takes
 // the processor for a while on a busy machine), still well before a person can press.
 constexpr int FirstLookDelayMilliseconds = 200;
+
+// The key users of every desktop expect first, then this desktop's own ones for the command
+// (Windows has none for Quit).
+QList<QKeySequence> commandKeys(QKeySequence::StandardKey command, QKeyCombination key)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(command);
+    keys.removeAll(QKeySequence(key));
+    keys.prepend(QKeySequence(key));
+    return keys;
+}
 
 QIcon numberedIcon(int number)
 {
@@ -96,6 +110,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     ui->quorix_connect->setIcon(numberedIcon(102));
     sendGuard = new DevicePressGuard(*ui->quorix_connect, *device);
     initActionsConnections();
+    initDocumentCommands();
     setTabOrder(ui->toolb_1, ui->quorix_connect);
     setTabOrder(ui->quorix_connect, ui->tabctrl_1);
     setUp();
@@ -164,6 +179,17 @@ void Quorix::describeToolButton(QAction* action, const QString& description)
         button->setAccessibleDescription(description);
 }
 
+// Configuration files as documents: keys, the recent files, files dropped on the window.
+void Quorix::initDocumentCommands()
+{
+    ui->item_open->setShortcuts(commandKeys(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
+    ui->item_save->setShortcuts(commandKeys(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
+    ui->item_quit->setShortcuts(commandKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+    const auto openFile = [this](const QString& name) { fileCommands().openFile(name); };
+    recent = new RecentFilesMenu(*ui->menu_file, ui->item_save, messages, openFile);
+    new FileDrop(*this, messages, openFile);  // owned by the window
+}
+
 void Quorix::setUp()
 {
     serialInterface->SetComIndex(ComIndexOf(settings->GetComNumber()));
@@ -205,6 +231,7 @@ ConfigFileCommands& Quorix::fileCommands()
         fileNote->setFullText(note);
         fileNote->setVisible(!note.isEmpty());
     });
+    files->setUsedTarget([](const QString& name) { recent::Add(name); });
     return *files;
 }
 

@@ -11,6 +11,7 @@ class DeviceAccess;
 class DevicePressGuard;
 class ElidedLabel;
 class ExchangeLogFile;
+class FileDrop;
 class HolderWatch;
 class LogWindow;
 class UsageGuide;
@@ -21,6 +22,7 @@ class QAbstractButton;
 class QAction;
 class QLabel;
 class QuorixComm;
+class RecentFilesMenu;
 class ResultField;
 class SessionLog;
 class TabForm1;
@@ -57,6 +59,7 @@ public:
     LogWindow& showCommunicationLog();
     LogWindow* communicationLog() { return logWindow; }
     UsageGuide* usageGuide() { return guide; }
+    RecentFilesMenu& recentFiles() { return *recent; }
     ResultField& resultField() { return *result; }
     ExchangeLogFile& logFile() { return *exchangeFile; }
     // The look for programs holding the selected port, kept ready; null once closed.
@@ -72,6 +75,7 @@ private:
     void buildPages();
     void initActionsConnections();
     void describeToolButton(QAction* action, const QString& description);
+    void initDocumentCommands();
     void setUp();
     void fixGeometry();
     void showFileNoteColour();
@@ -109,6 +113,7 @@ private:
     ResultField* result = nullptr;
     LogWindow* logWindow = nullptr;
     UsageGuide* guide = nullptr;  // made at its first showing
+    RecentFilesMenu* recent = nullptr;
     bool sending = false;  // the send button's exchange runs
     bool shownOnce = false;
     std::function<bool()> resultStillCurrent;  // whether the shown result is about these values
