@@ -172,7 +172,7 @@ void TestQuorix::startState()
     QStringList fileItems;
     for (QAction* item : child<QMenu>(window, "menu_file")->actions())
         fileItems << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    QCOMPARE(fileItems, QStringList({"&Open Quorix configuration file",
+    QCOMPARE(fileItems, QStringList({"&Open Quorix configuration file", "Open &Recent",
                                      "&Save Quorix configuration file", "-", "&Quit"}));
     QCOMPARE(child<QMenu>(window, "menu_help")->actions().value(0)->text(),
              QStringLiteral("&About"));
