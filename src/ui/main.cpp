@@ -2,6 +2,7 @@
 #include "display_available.h"
 #include "gui_messages.h"
 #include "quorix.h"
+#include "single_instance.h"
 #include "start_options.h"
 #include "startup_probe.h"
 #include "window_translations.h"
@@ -36,11 +37,16 @@ int main(int argc, char* argv[])
     const std::optional<StartOptions> options = ParseStartOptions(application);
     if (!options)
         return int(QuorixExit::Usage);
+    // A start while the window runs goes to that window: one window, one owner of the settings.
+    SingleInstance instance(*options);
+    if (instance.handedOver())
+        return int(QuorixExit::Closed);
     // After the options: --help and its errors answer in English, as quorix-cli does.
     const WindowTranslations translations;
     GuiMessages messages;
-    ApplicationClass program([&messages, &options]() -> std::unique_ptr<QWidget> {
+    ApplicationClass program([&messages, &options, &instance]() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<Quorix>(messages);
+        instance.serve(*window);
         ApplyStartOptions(*window, *options);
         exitWhenShownIfAsked(*window);
         return window;
