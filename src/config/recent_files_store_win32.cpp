@@ -1,11 +1,12 @@
 #include "recent_files.h"
 
+#include <QDir>
 #include <QMetaType>
 #include <QSettings>
 #include <QVariant>
 
-// On Windows beside the port settings in the registry: HKEY_CURRENT_USER\Software\Hallestad\
-// Morvalo\RecentFiles, values "File1".."File8" as text.
+// On Windows beside the port settings in the registry, under the user's key
+// Software\Hallestad\Morvalo\RecentFiles: values "File1".."File8", names as Windows spells them.
 namespace recent {
 
 namespace {
@@ -25,7 +26,7 @@ QStringList Load()
     for (int index = 0; index < MaxFiles; ++index) {
         const QVariant value = store.value(keyOf(index));
         if (value.typeId() == QMetaType::QString)
-            names << value.toString();
+            names << QDir::fromNativeSeparators(value.toString());
     }
     return Cleaned(names);
 }
@@ -37,7 +38,7 @@ bool Store(const QStringList& list)
     const QStringList names = Cleaned(list);
     for (int index = 0; index < MaxFiles; ++index) {
         if (index < names.size())
-            store.setValue(keyOf(index), names[index]);
+            store.setValue(keyOf(index), QDir::toNativeSeparators(names[index]));
         else
             store.remove(keyOf(index));
     }
