@@ -29,12 +29,12 @@
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+93"/>
         <source>No Quorix configuration in %1</source>
         <translation>Keine Quorix-Konfiguration in %1</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+25"/>
         <source>Info</source>
         <translation>Info</translation>
     </message>
@@ -260,6 +260,19 @@
         <location line="+4"/>
         <source>The file&apos;s transmitter offset of %1 lies outside -127 to 127.</source>
         <translation>Der Sender-Offset der Datei von %1 liegt außerhalb von -127 bis 127.</translation>
+    </message>
+</context>
+<context>
+    <name>FileDrop</name>
+    <message>
+        <location filename="../src/ui/file_drop.cpp" line="+64"/>
+        <source>Drop one configuration file at a time.</source>
+        <translation>Bitte nur eine Konfigurationsdatei auf einmal ablegen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
 </context>
 <context>
@@ -965,7 +978,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+65"/>
+        <location filename="../src/ui/quorix.cpp" line="+79"/>
         <source>Status line</source>
         <translation>Statuszeile</translation>
     </message>
@@ -975,7 +988,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Hinweis zur zuletzt geöffneten Datei</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>Properties</source>
         <translation>Eigenschaften</translation>
     </message>
@@ -1010,7 +1023,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beendet das Programm</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+120"/>
         <source>Connection to Quorix established.</source>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>
@@ -1060,6 +1073,28 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
         <location line="+11"/>
         <source>Quorix Error</source>
         <translation>Quorix-Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesMenu</name>
+    <message>
+        <location filename="../src/ui/recent_files_menu.cpp" line="+20"/>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>&quot;%1&quot; no longer exists.<byte value="xd"/>
+<byte value="xd"/>
+It has been taken off the list of recent files.</source>
+        <translation>&quot;%1&quot; gibt es nicht mehr.<byte value="xd"/>
+<byte value="xd"/>
+Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
 </context>
 <context>

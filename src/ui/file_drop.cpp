@@ -62,7 +62,8 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event)
             return;
         }
         const QString text = tr("Drop one configuration file at a time.");
-        messages.show({MessageIcon::Warning, MessageButtons::Ok, "Info", text.toStdString()});
+        messages.show({MessageIcon::Warning, MessageButtons::Ok, tr("Info").toStdString(),
+                   text.toStdString()});
     }, Qt::QueuedConnection);
     return true;
 }

@@ -53,5 +53,6 @@ void RecentFilesMenu::choose(const QString& name)
     const QString text = tr("\"%1\" no longer exists.\r\n\r\n"
                             "It has been taken off the list of recent files.")
                              .arg(QDir::toNativeSeparators(name));
-    messages.show({MessageIcon::Warning, MessageButtons::Ok, "Info", text.toStdString()});
+    messages.show({MessageIcon::Warning, MessageButtons::Ok, tr("Info").toStdString(),
+                   text.toStdString()});
 }
