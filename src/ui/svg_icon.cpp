@@ -1,7 +1,8 @@
 #include "svg_icon.h"
 
+#include "scaled_icon_engine.h"
+
 #include <QApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -12,21 +13,9 @@
 
 namespace {
 
-class SvgIconEngine : public QIconEngine {
+class SvgIconEngine : public ScaledIconEngine {
 public:
     explicit SvgIconEngine(const QString& file) : fileName(file) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override
-    {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
 
     // size is in device pixels already.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
