@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,7 @@ private slots:
     void staleSocketNeverStopsTheStart();
     void twoStartedAtOnceEndWithOneWindow();
     void otherSettingsFolderNeverMet();
+    void anotherUsersSocketGetsNothing();
 };
 
 namespace {
@@ -255,6 +257,21 @@ void TestSingleInstance::otherSettingsFolderNeverMet()
     QTRY_COMPARE_WITH_TIMEOUT(newestRecent(), dataFile("full_crlf.qxc"), ProgramMs);
     QVERIFY(own.running());
     QVERIFY(window.running());
+}
+
+// Where the socket sits in a shared temporary folder, a socket another user put at its name is
+// handed nothing: not the file's name, and no reason for this program to end.
+void TestSingleInstance::anotherUsersSocketGetsNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving the socket to another user needs root");
+    SettingsSandbox sandbox;
+    QLocalServer stranger;
+    QVERIFY(stranger.listen(socketFile()));
+    QVERIFY(::chown(QFile::encodeName(socketFile()).constData(), 4242, 4242) == 0);
+
+    QVERIFY(!InstanceChannel::send(SingleInstance::channelName(), "quorix-start\n"));
+    QVERIFY(!stranger.waitForNewConnection(200));
 }
 
 QTEST_MAIN(TestSingleInstance)

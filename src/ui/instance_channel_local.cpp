@@ -6,6 +6,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <unistd.h>
+
 // On Linux a local socket. Its file stays behind when a program crashes; whoever finds it
 // without a listener removes it, under a lock so that two programs started together never
 // remove each other's.
@@ -88,6 +90,11 @@ std::unique_ptr<InstanceChannel> InstanceChannel::claim(const QString& name)
 
 bool InstanceChannel::send(const QString& name, const QByteArray& message)
 {
+    // In a shared temporary folder another user may have put a socket at this name: it gets
+    // nothing, and this program opens its own window.
+    const QFileInfo socketFile(address(name));
+    if (socketFile.exists() && socketFile.ownerId() != ::getuid())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(address(name));
     if (!socket.waitForConnected(ConnectMilliseconds))
