@@ -33,6 +33,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -64,6 +67,7 @@ private slots:
     void germanResultsFit();
     void germanWindowCutsNothing();
     void numbersStayPointedInGerman();
+    void guideInTheWindowsLanguage();
 
 private:
     static QLocale german() { return QLocale(QLocale::German, QLocale::Germany); }
@@ -300,7 +304,7 @@ std::unique_ptr<QWidget> makeWindow(const QString& kind, MessageSink& messages, 
         return std::make_unique<Orvandel>();
     if (kind == u"log window")
         return std::make_unique<LogWindow>(log, messages);
-    if (kind == u"user's guide")  // its page is the README's English guide
+    if (kind == u"user's guide")  // its page: guideInTheWindowsLanguage
         return std::make_unique<UsageGuide>();
     return std::make_unique<PortAssignDialog>(3);
 }
@@ -620,6 +624,44 @@ void TestTranslations::numbersStayPointedInGerman()
     QVERIFY(!received.empty());
     for (const std::string& line : received)
         QVERIFY2(line.find(',') == std::string::npos, line.c_str());
+}
+
+// The guide's page is the README's guide in English and its translation in German, each with
+// every picture it names.
+void TestTranslations::guideInTheWindowsLanguage()
+{
+    const auto pageOf = [](const UsageGuide& guide) {
+        return guide.browser()->document()->toPlainText();
+    };
+    const UsageGuide english;
+    QVERIFY(pageOf(english).startsWith(QStringLiteral("Using the tool")));
+    QVERIFY(pageOf(english).contains(QStringLiteral("Trim an offset while the device runs")));
+
+    const WindowTranslations translations(german());
+    QVERIFY(translations.translated());
+    const UsageGuide inGerman;
+    const QString page = pageOf(inGerman);
+    QVERIFY(page.startsWith(QStringLiteral("Bedienung des Programms")));
+    for (const char* words : {"Einen Offset im laufenden Betrieb abgleichen", "Offset-Abgleich",
+                              "Fehlerbehandlung einschalten", "Konfiguration an Quorix senden"})
+        QVERIFY2(page.contains(QString::fromUtf8(words)), words);
+    QVERIFY(!page.contains(QStringLiteral("Trim an offset")));
+    int pictures = 0;
+    for (QTextBlock block = inGerman.browser()->document()->begin(); block.isValid();
+         block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant picture =
+                inGerman.browser()->loadResource(QTextDocument::ImageResource, name);
+            QVERIFY2(!QImage::fromData(picture.toByteArray()).isNull(),
+                     qPrintable(name.toString()));
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures >= 4);
 }
 
 QTEST_MAIN(TestTranslations)

@@ -1437,6 +1437,12 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
         <source>Using the Quorix Tool</source>
         <translation>Bedienung des Quorix-Programms</translation>
     </message>
+    <message>
+        <location line="+15"/>
+        <source>using-the-tool.md</source>
+        <extracomment>The file of the user&apos;s guide in this language, built into the program.</extracomment>
+        <translation>using-the-tool.de.md</translation>
+    </message>
 </context>
 <context>
     <name>ValueText</name>

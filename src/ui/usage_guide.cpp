@@ -10,11 +10,17 @@ UsageGuide::UsageGuide(QWidget* parent) : QDialog(parent), page(new QTextBrowser
     setWindowTitle(tr("Using the Quorix Tool"));
     page->setObjectName(QStringLiteral("guidePage"));
     page->setOpenExternalLinks(true);
-    page->setSource(QUrl(QString::fromLatin1(GuideSource)), QTextDocument::MarkdownResource);
+    page->setSource(guideSource(), QTextDocument::MarkdownResource);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(page);
     layout->addWidget(buttons);
     resize(680, 720);
+}
+
+QUrl UsageGuide::guideSource()
+{
+    //: The file of the user's guide in this language, built into the program.
+    return QUrl(QStringLiteral("qrc:/guide/") + tr("using-the-tool.md"));
 }

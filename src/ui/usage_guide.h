@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 class QTextBrowser;
 
@@ -12,7 +13,8 @@ class UsageGuide : public QDialog {
 public:
     explicit UsageGuide(QWidget* parent = nullptr);
 
-    static constexpr const char* GuideSource = "qrc:/guide/using-the-tool.md";
+    // The guide in the window's language: the README's English, or a translation of it.
+    static QUrl guideSource();
     QTextBrowser* browser() const { return page; }
 
 private:
