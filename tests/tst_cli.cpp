@@ -44,6 +44,8 @@ private slots:
     void portNotOpened();
     void portNamesBeyondTheWindowList_data();
     void portNamesBeyondTheWindowList();
+    void relativePortPaths_data();
+    void relativePortPaths();
     void permissionDenied_data();
     void permissionDenied();
     void deviceBytesEscaped_data();
@@ -81,6 +83,7 @@ private slots:
     void argumentLists();
     void portsListed();
     void portsListEveryDevice();
+    void portsListMappedNamesBeyondTheWindowList();
     void portsNameTheLikelyTaker();
     void openFailureNamesTheTaker();
     void version();
@@ -173,6 +176,7 @@ public:
     void sendOutputTo(const QString& path) { outputFile = path; }
     // The program runs through this one, e.g. {"setpriv", "--reuid=nobody", ...}.
     void runThrough(const QStringList& command) { wrapper = command; }
+    void workIn(const QString& folder) { workingFolder = folder; }
 
     Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
@@ -186,6 +190,8 @@ public:
     void start(QProcess& process, const QStringList& arguments) const
     {
         process.setProcessEnvironment(environment);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
         if (!outputFile.isEmpty())
             process.setStandardOutputFile(outputFile);
         if (wrapper.isEmpty())
@@ -214,6 +220,7 @@ private:
     QProcessEnvironment environment;
     QString outputFile;
     QStringList wrapper;
+    QString workingFolder;
 };
 
 QString dataFile(const char* name)
@@ -635,6 +642,54 @@ void TestCli::portNamesBeyondTheWindowList()
     QCOMPARE(device.receivedLines(), Lines{"rf\r\n"});
     const QString result = QStringLiteral("%1 (%2): ").arg(shown, device.devicePath().c_str());
     QVERIFY2(run.out.contains(result), qPrintable(run.out));
+}
+
+// A path with a slash is taken in the working folder; a bare name is refused with the fix,
+// even where a file of that name lies in the folder.
+void TestCli::relativePortPaths_data()
+{
+    QTest::addColumn<QString>("folder");  // below the scratch folder W
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("device");  // as the report names it; "$W" the scratch folder
+    QTest::newRow("./sims/a") << "" << "./sims/a" << 0 << "$W/sims/a";
+    QTest::newRow("sims/a") << "" << "sims/a" << 0 << "$W/sims/a";
+    QTest::newRow("../sims/a") << "sub" << "../sims/a" << 0 << "$W/sub/../sims/a";
+    QTest::newRow("./a in the device's folder") << "sims" << "./a" << 0 << "$W/sims/a";
+    QTest::newRow("bare name") << "sims" << "a" << 2 << "";
+    QTest::newRow("missing relative path") << "" << "sims/b" << 3 << "$W/sims/b";
+}
+
+void TestCli::relativePortPaths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, port);
+    QFETCH(int, exitCode);
+    QFETCH(QString, device);
+    SimDevice sim;
+    QVERIFY(sim.start());
+    QTemporaryDir scratch;
+    const QString top = QFileInfo(scratch.path()).canonicalFilePath();
+    QVERIFY(QDir(top).mkpath("sims") && QDir(top).mkpath("sub"));
+    QVERIFY(QFile::link(QString::fromStdString(sim.devicePath()), top + "/sims/a"));
+    Shell shell;
+    shell.workIn(top + '/' + folder);
+    device.replace("$W", top);
+
+    const Run run = shell.run({QStringLiteral("remove-errors"), QStringLiteral("--port"), port});
+
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(sim.receivedLines(), exitCode == 0 ? Lines{"rf\r\n"} : Lines{});
+    if (exitCode == 0)
+        QVERIFY2(run.out.contains(device + ": "), qPrintable(run.out));
+    else if (exitCode == 3)
+        QVERIFY2(run.err.startsWith("quorix-cli: " + device + ": not present"),
+                 qPrintable(run.err));
+    else
+        QCOMPARE(firstLine(run.err),
+                 "quorix-cli: --port takes COM1 to COM256 or a device path, not \"" + port
+                     + "\" (a device path has a slash: ./" + port + " in this folder, or /dev/"
+                     + port + ")");
 }
 
 void TestCli::jsonHoldsTheSameFacts()
@@ -1313,6 +1368,10 @@ void TestCli::argumentLists_data()
         << "quorix-cli: offset takes receiver or transmitter, not \"-5\"";
     QTest::newRow("negative number after --") << QStringList{"--", "-5"} << 2
                                               << "quorix-cli: unknown command \"-5\"";
+    QTest::newRow("bare device name as the port")
+        << QStringList{"remove-errors", "--port", "ttyUSB0"} << 2
+        << "quorix-cli: --port takes COM1 to COM256 or a device path, not \"ttyUSB0\" (a device "
+           "path has a slash: ./ttyUSB0 in this folder, or /dev/ttyUSB0)";
     QTest::newRow("negative number as the port") << QStringList{"remove-errors", "--port", "-5"}
                                                  << 2
                                                  << "quorix-cli: --port takes COM1 to COM256 or "
@@ -1454,6 +1513,63 @@ void TestCli::portsListEveryDevice()
     QCOMPARE(json.value("comNamesWithoutDevice").toArray().size(), 6);
     QVERIFY(json.value("likelyTaker").isNull());
     QCOMPARE(json.value("ports").toArray().size(), 8);  // the COM names as before
+}
+
+// COM9 and above are listed where the environment or [Ports] gives them a device, in order,
+// each with where its mapping comes from; COM1 to COM8 read as before.
+void TestCli::portsListMappedNamesBeyondTheWindowList()
+{
+    SimDevice device;
+    QVERIFY(device.start());
+    const QString sim = QString::fromStdString(device.devicePath());
+    Shell shell;
+    QVERIFY(shell.writeSettings(shell.home(), "[Ports]\nCOM256=" + shell.missingPath().toUtf8()
+                                                  + "\ncom12=" + sim.toUtf8()
+                                                  + "\nCOM257=/dev/ttyUSB9\n"));
+    shell.map(9, device.devicePath());
+    shell.map(2, shell.missingPath().toStdString());
+
+    const Run run = shell.run({QStringLiteral("ports")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines =
+        run.out.section("\nSerial devices present", 0, 0).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines[1], "COM2  " + shell.missingPath() + "  (missing)");
+    QCOMPARE(lines[7], QStringLiteral("COM8  (no device)"));
+    QCOMPARE(lines[8], "COM9  " + sim + "  (set by QUORIX_COM9)");
+    QCOMPARE(lines[9], "COM12  " + sim + "  (assigned in the settings file)");
+    QCOMPARE(lines[10],
+             "COM256  " + shell.missingPath() + "  (missing)  (assigned in the settings file)");
+    QVERIFY2(run.out.contains("\n" + sim + "  COM9,COM12  free\n"), qPrintable(run.out));
+    QVERIFY2(run.out.endsWith("\nCOM names with no device: COM1 COM2 COM3 COM4 COM5 COM6 COM7 "
+                              "COM8 COM256\n"),
+             qPrintable(run.out));
+
+    const QJsonObject json = jsonOf(shell.run({"ports", "--json"}));
+    const QJsonArray ports = json.value("ports").toArray();
+    QCOMPARE(ports.size(), 11);
+    QStringList names;
+    QStringList mappings;
+    for (const QJsonValue& port : ports) {
+        names << port.toObject().value("port").toString();
+        mappings << port.toObject().value("mapping").toString();
+    }
+    QCOMPARE(names, QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
+                                 "COM9", "COM12", "COM256"}));
+    QCOMPARE(mappings.mid(0, 2), QStringList({"automatic", "environment"}));
+    QCOMPARE(mappings.mid(8), QStringList({"environment", "settingsFile", "settingsFile"}));
+    QCOMPARE(ports[9].toObject().value("device").toString(), sim);
+    QVERIFY(ports[9].toObject().value("present").toBool());
+    QVERIFY(!ports[10].toObject().value("present").toBool());
+    QCOMPARE(deviceAt(json.value("devices").toArray(), sim).value("comNames").toArray(),
+             QJsonArray({"COM9", "COM12"}));
+    QCOMPARE(json.value("comNamesWithoutDevice").toArray().last().toString(), "COM256");
+
+    // What the listing shows, send takes.
+    const Run send = shell.run({QStringLiteral("remove-errors"), QStringLiteral("--port"),
+                                QStringLiteral("COM12")});
+    QCOMPARE(send.exitCode, 0);
+    QCOMPARE(device.receivedLines(), Lines{"rf\r\n"});
 }
 
 // A CH340 without its tty while brltty runs: the listing ends with the taker and its fix.

@@ -35,13 +35,18 @@ void TestCompletion::initTestCase()
 {
     QVERIFY(scratch.isValid());
     for (const char* name : {"work/a.qxc", "work/Line 2.QXC", "work/notes.txt", "work/units.csv",
-                             "work/units.jsonl", "work/sub/b.qxc", "dev/ttyUSB0", "dev/ttyACM3",
-                             "dev/ttyS0", "dev/ttyS1", "dev/serial/by-id/usb-Maker_Cable-if00"})
+                             "work/units.jsonl", "work/sub/b.qxc", "work/log dir/old.log",
+                             "work/sims dir/a", "dev/ttyUSB0", "dev/ttyACM3", "dev/ttyS0",
+                             "dev/ttyS1", "dev/ttyS2", "dev/serial/by-id/usb-Maker_Cable-if00"})
         QVERIFY(makeFile(QString::fromLatin1(name)));
-    QVERIFY(makeFile("sys/class/tty/ttyS0/type", "4\n"));  // a UART is behind ttyS0 alone
+    // UARTs are behind ttyS0 and ttyS2; ttyS0 is the kernel's console.
+    QVERIFY(makeFile("sys/class/tty/ttyS0/type", "4\n"));
     QVERIFY(makeFile("sys/class/tty/ttyS1/type", "0\n"));
+    QVERIFY(makeFile("sys/class/tty/ttyS2/type", "4\n"));
+    QVERIFY(makeFile("sys/class/tty/console/active", "ttyS0 tty0\n"));
     QVERIFY(makeFile("config/Hallestad/Morvalo.ini",
-                     "[Ports]\ncom12=/dev/ttyUSB0\n; COM13=/dev/ttyUSB1\n[Other]\nCOM14=x\n"));
+                     "[Ports]\ncom12=/dev/ttyUSB0\n; COM13=/dev/ttyUSB1\nCOM3=\nCOM15=\n"
+                     "COM257=/dev/ttyUSB2\nCOM012=/x\n[Other]\nCOM14=x\n"));
 }
 
 QStringList TestCompletion::offered(const QStringList& words) const
@@ -58,6 +63,9 @@ QStringList TestCompletion::offered(const QStringList& words) const
     environment.insert("QUORIX_DEV_DIR", scratch.filePath("dev"));
     environment.insert("QUORIX_SYS_DIR", scratch.filePath("sys"));
     environment.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
+    environment.insert("QUORIX_COM9", "/dev/ttyACM3");
+    environment.insert("QUORIX_COM300", "/dev/ttyACM3");
+    environment.insert("QUORIX_COM16", "");
     const QString folder = QDir::currentPath();
     QDir::setCurrent(scratch.filePath("work"));
     const ProgramRun run = runProgram("bash", {"--norc", "-c", script}, environment);
@@ -75,9 +83,9 @@ void TestCompletion::completes_data()
     QTest::addColumn<QStringList>("expected");
     const QString dev = scratch.filePath("dev");
     const QStringList coms{"COM1", "COM12", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-                           "COM8"};
+                           "COM8", "COM9"};
     const QStringList devices{dev + "/serial/by-id/usb-Maker_Cable-if00", dev + "/ttyACM3",
-                              dev + "/ttyS0", dev + "/ttyUSB0"};
+                              dev + "/ttyS2", dev + "/ttyUSB0"};
     QTest::newRow("commands") << QStringList{""}
                               << QStringList{"check", "offset", "ports", "remove-errors", "run",
                                              "send"};
@@ -85,7 +93,8 @@ void TestCompletion::completes_data()
     QTest::newRow("options before a command")
         << QStringList{"--"} << QStringList{"--help", "--json", "--log", "--version"};
     QTest::newRow("configuration files, folders and standard input")
-        << QStringList{"send", ""} << QStringList{"-", "Line 2.QXC", "a.qxc", "sub"};
+        << QStringList{"send", ""}
+        << QStringList{"-", "Line 2.QXC", "a.qxc", "log dir", "sims dir", "sub"};
     QTest::newRow("into a folder") << QStringList{"check", "sub/"} << QStringList{"sub/b.qxc"};
     QTest::newRow("after an option before the command")
         << QStringList{"--json", "check", "a"} << QStringList{"a.qxc"};
@@ -98,8 +107,27 @@ void TestCompletion::completes_data()
     QTest::newRow("COM names begun") << QStringList{"remove-errors", "--port", "COM1"}
                                      << QStringList{"COM1", "COM12"};
     QTest::newRow("a device path begun") << QStringList{"send", "a.qxc", "--port", dev + "/tty"}
-                                         << QStringList{dev + "/ttyACM3", dev + "/ttyS0",
+                                         << QStringList{dev + "/ttyACM3", dev + "/ttyS2",
                                                         dev + "/ttyUSB0"};
+    QTest::newRow("not the kernel's console")
+        << QStringList{"send", "a.qxc", "--port", dev + "/ttyS"} << QStringList{dev + "/ttyS2"};
+    QTest::newRow("COM names end at COM256")
+        << QStringList{"send", "a.qxc", "--port", "COM25"} << QStringList{};
+    QTest::newRow("COM names mapped in the environment")
+        << QStringList{"send", "a.qxc", "--port", "COM9"} << QStringList{"COM9"};
+    QTest::newRow("a port folder with a space")
+        << QStringList{"send", "a.qxc", "--port", "sims"} << QStringList{"sims dir"};
+    QTest::newRow("into a port folder with a space")
+        << QStringList{"send", "a.qxc", "--port", "sims dir/"} << QStringList{"sims dir/a"};
+    QTest::newRow("from here into a port folder with a space")
+        << QStringList{"send", "a.qxc", "--port", "./sims"} << QStringList{"./sims dir"};
+    QTest::newRow("a log folder with a space")
+        << QStringList{"send", "a.qxc", "--log", "log"} << QStringList{"log dir"};
+    QTest::newRow("into a log folder with a space")
+        << QStringList{"remove-errors", "--log", "log dir/"} << QStringList{"log dir/old.log"};
+    QTest::newRow("run's options, no --json")
+        << QStringList{"run", "a.qxc", "--"}
+        << QStringList{"--help", "--log", "--port", "--record", "--with-offsets"};
     QTest::newRow("a second port") << QStringList{"send", "a.qxc", "--port", "COM2", "--port",
                                                   "COM1"}
                                    << QStringList{"COM1", "COM12"};

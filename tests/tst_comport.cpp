@@ -14,6 +14,8 @@ private slots:
     void fromIndex_data();
     void fromIndex();
     void readsItsOwnText();
+    void anchorsRelativePaths_data();
+    void anchorsRelativePaths();
 };
 
 void TestComPort::readsText_data()
@@ -63,8 +65,16 @@ void TestComPort::readsText_data()
                                  << QByteArray("/dev/ttyUSB0");
     QTest::newRow("path with a COM name")
         << QByteArray("/dev/COM1") << true << true << 0 << -1 << QByteArray("/dev/COM1");
-    QTest::newRow("relative path") << QByteArray("dev/ttyS0") << false << false << 0 << -1
+    QTest::newRow("relative path") << QByteArray("dev/ttyS0") << true << true << 0 << -1
                                    << QByteArray("dev/ttyS0");
+    QTest::newRow("path in this folder") << QByteArray("./ttyUSB0") << true << true << 0 << -1
+                                         << QByteArray("./ttyUSB0");
+    QTest::newRow("path from the folder above")
+        << QByteArray("../x/y") << true << true << 0 << -1 << QByteArray("../x/y");
+    QTest::newRow("bare device name") << QByteArray("ttyUSB0") << false << false << 0 << -1
+                                      << QByteArray("ttyUSB0");
+    QTest::newRow("COM name in a folder") << QByteArray("sims/COM3") << true << true << 0 << -1
+                                          << QByteArray("sims/COM3");
 }
 
 void TestComPort::readsText()
@@ -124,6 +134,51 @@ void TestComPort::readsItsOwnText()
         const ComPort port = ComPort::fromNumber(number);
         QCOMPARE(ComPort::fromText(port.text()), port);
     }
+}
+
+// A relative path is made whole from the working folder; every other name stays as it is.
+void TestComPort::anchorsRelativePaths_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("./sims/a") << QByteArray("./sims/a") << QByteArray("/tmp/w")
+                              << QByteArray("/tmp/w/sims/a") << true;
+    QTest::newRow("sims/a") << QByteArray("sims/a") << QByteArray("/tmp/w")
+                            << QByteArray("/tmp/w/sims/a") << true;
+    QTest::newRow("../x/y keeps its climb")
+        << QByteArray("../x/y") << QByteArray("/tmp/w") << QByteArray("/tmp/w/../x/y") << true;
+    QTest::newRow("dots and doubled slashes")
+        << QByteArray(".//sims/./a") << QByteArray("/tmp/w/") << QByteArray("/tmp/w/sims/a")
+        << true;
+    QTest::newRow("from the root") << QByteArray("./ttyUSB0") << QByteArray("/")
+                                   << QByteArray("/ttyUSB0") << true;
+    QTest::newRow("absolute path") << QByteArray("/dev/ttyUSB0") << QByteArray("/tmp/w")
+                                   << QByteArray("/dev/ttyUSB0") << false;
+    QTest::newRow("Windows device form") << QByteArray("\\\\.\\CNCA0") << QByteArray("/tmp/w")
+                                         << QByteArray("\\\\.\\CNCA0") << false;
+    QTest::newRow("Windows drive") << QByteArray("C:/ports/a") << QByteArray("C:/work")
+                                   << QByteArray("C:/ports/a") << false;
+    QTest::newRow("COM name") << QByteArray("com3") << QByteArray("/tmp/w")
+                              << QByteArray("COM3") << false;
+    QTest::newRow("bare name") << QByteArray("ttyUSB0") << QByteArray("/tmp/w")
+                               << QByteArray("ttyUSB0") << false;
+}
+
+void TestComPort::anchorsRelativePaths()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, relative);
+    const ComPort port = ComPort::fromText(text.toStdString());
+    QCOMPARE(port.isRelativePath(), relative);
+    const ComPort whole = port.anchoredAt(folder.toStdString());
+    QCOMPARE(QByteArray::fromStdString(whole.text()), expected);
+    QCOMPARE(whole.valid(), port.valid());
+    QCOMPARE(whole.isDevicePath(), port.isDevicePath());
+    QVERIFY(!whole.isRelativePath());
 }
 
 QTEST_GUILESS_MAIN(TestComPort)

@@ -25,6 +25,7 @@ private slots:
     void resolves();
     void handWrittenPorts_data();
     void handWrittenPorts();
+    void explicitlyMappedNames();
 
 private:
     QString expand(QString text) const { return text.replace("$DIR", devices->path()); }
@@ -48,7 +49,7 @@ void TestComPortMap::init()
 
 void TestComPortMap::cleanup()
 {
-    for (int n = 1; n <= 8; ++n)
+    for (int n = 1; n <= 257; ++n)
         qunsetenv(QByteArray("QUORIX_COM" + QByteArray::number(n)).constData());
     qunsetenv("QUORIX_DEV_DIR");
 }
@@ -85,6 +86,10 @@ void TestComPortMap::resolves_data()
                                           << "$DIR/ttyUSB10";
     QTest::newRow("mapping elsewhere keeps numbering")
         << Mapping{{1, "/x/env"}} << Mapping{} << 2 << "$DIR/ttyUSB0";
+    QTest::newRow("device of COM12 not numbered again")
+        << Mapping{} << Mapping{{12, "$DIR/ttyUSB0"}} << 1 << "$DIR/ttyUSB2";
+    QTest::newRow("device of COM256 not numbered again")
+        << Mapping{{256, "$DIR/link"}} << Mapping{} << 2 << "$DIR/ttyUSB10";
 }
 
 void TestComPortMap::resolves()
@@ -127,6 +132,21 @@ void TestComPortMap::handWrittenPorts()
     QFETCH(QString, expected);
     QVERIFY(sandbox->writeSettingsFile(settingsFile));
     QCOMPARE(QString::fromStdString(ResolveComDevice(comNumber)), expand(expected));
+}
+
+// Every COM name given a device by the environment or [Ports], COM9 and above too, in order;
+// COM257 is no COM name, and an empty mapping is none.
+void TestComPortMap::explicitlyMappedNames()
+{
+    qputenv("QUORIX_COM9", "/x/nine");
+    qputenv("QUORIX_COM256", "/x/last");
+    qputenv("QUORIX_COM257", "/x/beyond");
+    QVERIFY(sandbox->writeSettingsFile("[Ports]\ncom12=/x/twelve\nCOM2=/x/two\nCOM3=\n"
+                                       "COM257=/x/beyond\n[Other]\nCOM4=/x/four\n"));
+    QCOMPARE(ExplicitlyMappedComNumbers(), (std::vector<int>{2, 9, 12, 256}));
+    QCOMPARE(MappingSourceOf(9), ComMappingSource::Environment);
+    QCOMPARE(MappingSourceOf(12), ComMappingSource::SettingsFile);
+    QCOMPARE(ResolveComDevice(12), std::string("/x/twelve"));
 }
 
 QTEST_GUILESS_MAIN(TestComPortMap)

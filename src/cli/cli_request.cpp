@@ -6,6 +6,7 @@
 #include "same_device.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <utility>
@@ -32,9 +33,11 @@ const char* const Usage =
     "      read the file and print its values and the lines a send would produce;\n"
     "      name every value a send would refuse or that lies outside its range\n"
     "  ports\n"
-    "      list COM1 to COM8 with the devices they stand for\n"
+    "      list COM1 to COM8, and higher COM names mapped to a device, with the devices\n"
+    "      they stand for\n"
     "\n"
-    "P is a COM name (COM1 to COM256, resolved as the window does) or a device path.\n"
+    "P is a COM name (COM1 to COM256, resolved as the window does) or a device path;\n"
+    "a path without a leading / is taken in the working folder (./ttyUSB0, sims/a).\n"
     "FILE is a configuration file, or - for standard input.\n"
     "\n"
     "Options:\n"
@@ -107,11 +110,28 @@ QString readOperands(CliRequest& request, const QStringList& words)
     return {};
 }
 
-// "com2" -> "COM2"; a device path as it is; empty for anything else.
+// "com2" -> "COM2"; a device path as it is, a relative one made whole from the working folder
+// (reports, the log and records then name the device wherever they are read); empty for
+// anything else.
 QString portNamed(const QString& text)
 {
-    const ComPort port = ComPort::fromText(text.toStdString());
+    const ComPort port = ComPort::fromText(text.toStdString())
+                             .anchoredAt(QDir::currentPath().toStdString());
     return port.valid() ? QString::fromStdString(port.text()) : QString();
+}
+
+// A bare word like "ttyUSB0" is refused (it may be a mistyped COM name, and a file of that
+// name in whatever folder the shell is in would get the commands); the fix says how to write it.
+QString refusedPort(const QString& text)
+{
+    QString error = QStringLiteral("--port takes COM1 to COM256 or a device path, not \"%1\"")
+                        .arg(text);
+    const bool bareName = !text.isEmpty() && !text.startsWith(u'-') && !text.contains(u'\\')
+                          && !text.startsWith(QLatin1String("com"), Qt::CaseInsensitive);
+    if (bareName)
+        error += QStringLiteral(" (a device path has a slash: ./%1 in this folder, or /dev/%1)")
+                     .arg(text);
+    return error;
 }
 
 // Qt's parser takes "-5" for an option. After the command a negative number is a value
@@ -195,8 +215,7 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     for (const QString& text : parser.values(port)) {
         const QString name = portNamed(text);
         if (name.isEmpty())
-            return usageError(QStringLiteral("--port takes COM1 to COM256 or a device path, "
-                                             "not \"%1\"").arg(text));
+            return usageError(refusedPort(text));
         request.ports << name;
     }
     request.withOffsets = parser.isSet(withOffsets);

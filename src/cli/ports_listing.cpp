@@ -18,12 +18,14 @@
 
 namespace {
 
-// What a COM name of the window's list stands for.
+// What a COM name stands for: one of the window's list, or a higher one mapped explicitly.
 struct ComEntry {
     QString name;
     std::string path;
     bool present = false;
     QString description;
+    ComMappingSource source = ComMappingSource::Automatic;
+    bool beyondWindowList = false;
 };
 
 // A device present, with the COM names that stand for it and the programs that hold it.
@@ -33,19 +35,53 @@ struct DeviceEntry {
     std::vector<PortUser> users;
 };
 
+ComEntry comEntry(int number)
+{
+    ComEntry entry;
+    entry.name = QString::fromStdString(ComPort::fromNumber(number).text());
+    entry.path = ResolveComDevice(number);
+    entry.present = SerialDevicePresent(entry.path);
+    if (entry.present)
+        entry.description = FromSystemText(DeviceDescription(entry.path));
+    entry.source = MappingSourceOf(number);
+    entry.beyondWindowList = number > ComPort::WindowPorts;
+    return entry;
+}
+
+// COM1 to COM8 always; a higher name only where a mapping gives it a device (send takes it).
 std::vector<ComEntry> comEntries()
 {
     std::vector<ComEntry> entries;
-    for (int number = 1; number <= ComPort::WindowPorts; ++number) {
-        ComEntry entry;
-        entry.name = QString::fromStdString(ComPort::fromNumber(number).text());
-        entry.path = ResolveComDevice(number);
-        entry.present = SerialDevicePresent(entry.path);
-        if (entry.present)
-            entry.description = FromSystemText(DeviceDescription(entry.path));
-        entries.push_back(entry);
+    for (int number = 1; number <= ComPort::WindowPorts; ++number)
+        entries.push_back(comEntry(number));
+    for (int number : ExplicitlyMappedComNumbers()) {
+        if (number > ComPort::WindowPorts)
+            entries.push_back(comEntry(number));
     }
     return entries;
+}
+
+QString sourceText(const ComEntry& com)
+{
+    switch (com.source) {
+    case ComMappingSource::Environment:
+        return QStringLiteral("set by QUORIX_") + com.name;
+    case ComMappingSource::SettingsFile:
+        return QStringLiteral("assigned in the settings file");
+    case ComMappingSource::Automatic:
+        break;
+    }
+    return QStringLiteral("automatic");
+}
+
+QString sourceJson(ComMappingSource source)
+{
+    switch (source) {
+    case ComMappingSource::Environment: return QStringLiteral("environment");
+    case ComMappingSource::SettingsFile: return QStringLiteral("settingsFile");
+    case ComMappingSource::Automatic: break;
+    }
+    return QStringLiteral("automatic");
 }
 
 // The devices the system lists, then those only a COM name leads to (a simulated device on a
@@ -106,6 +142,9 @@ QString comLine(const ComEntry& com)
         line += QStringLiteral("  (missing)");
     if (!com.description.isEmpty())
         line += QStringLiteral("  ") + com.description;
+    // COM1 to COM8 read as they always have; a higher name says what gave it its device.
+    if (com.beyondWindowList)
+        line += QStringLiteral("  (%1)").arg(sourceText(com));
     return line + QLatin1Char('\n');
 }
 
@@ -211,7 +250,8 @@ QJsonObject listingJson(const std::vector<ComEntry>& coms,
         ports.append(QJsonObject{{QStringLiteral("port"), com.name},
                                  {QStringLiteral("device"), FromSystemText(com.path)},
                                  {QStringLiteral("present"), com.present},
-                                 {QStringLiteral("description"), com.description}});
+                                 {QStringLiteral("description"), com.description},
+                                 {QStringLiteral("mapping"), sourceJson(com.source)}});
     QJsonArray present;
     for (const DeviceEntry& device : devices)
         present.append(deviceJson(device));

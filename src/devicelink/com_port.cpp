@@ -41,7 +41,7 @@ ComPort ComPort::fromText(std::string_view text)
     if (const int number = comNumberOf(name))
         return fromNumber(number);
     ComPort port;
-    port.isPath_ = text.starts_with('/') || text.starts_with("\\\\");
+    port.isPath_ = text.find('/') != std::string_view::npos || text.starts_with("\\\\");
     port.text_ = std::string(text);
     return port;
 }
@@ -55,6 +55,36 @@ ComPort ComPort::named(long long number)
     ComPort port;
     port.number_ = number >= 1 && number <= MaxNumber ? int(number) : 0;
     port.text_ = "COM" + std::to_string(number);
+    return port;
+}
+
+bool ComPort::isRelativePath() const
+{
+    const bool driveLetter = text_.size() >= 3 && std::isalpha(static_cast<unsigned char>(text_[0]))
+                             && text_[1] == ':' && (text_[2] == '/' || text_[2] == '\\');
+    return isPath_ && !text_.starts_with('/') && !text_.starts_with("\\\\") && !driveLetter;
+}
+
+ComPort ComPort::anchoredAt(std::string_view folder) const
+{
+    if (!isRelativePath())
+        return *this;
+    std::string whole(folder);
+    std::string_view rest = text_;
+    while (!rest.empty()) {
+        const std::size_t slash = std::min(rest.find('/'), rest.size());
+        const std::string_view step = rest.substr(0, slash);
+        rest.remove_prefix(std::min(slash + 1, rest.size()));
+        if (step.empty() || step == ".")
+            continue;
+        if (!whole.ends_with('/'))
+            whole += '/';
+        whole += step;
+    }
+    if (text_.ends_with('/') && !whole.ends_with('/'))
+        whole += '/';
+    ComPort port = *this;
+    port.text_ = whole;
     return port;
 }
 

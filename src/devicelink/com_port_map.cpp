@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <set>
 
 namespace {
@@ -49,10 +48,11 @@ std::string ResolveComDevice(int comNumber)
     std::string native = NativeComDevice(comNumber);
     if (!native.empty())
         return native;
-    // COM numbers without a mapping take, in order, the devices no mapping claims.
+    // COM numbers without a mapping take, in order, the devices no mapping claims; a device
+    // mapped to COM12 is COM12's alone, so it is claimed from every name up to the highest.
     std::set<std::string> claimed;
     int unmappedBefore = 0;
-    for (int n = 1; n <= std::max(comNumber, ComPort::WindowPorts); ++n) {
+    for (int n = 1; n <= ComPort::MaxNumber; ++n) {
         std::string path = explicitMapping(settingsText, n);
         if (!path.empty())
             claimed.insert(canonical(path));
@@ -75,4 +75,15 @@ ComMappingSource MappingSourceOf(int comNumber)
     if (comNumber >= 1 && !explicitMapping(settings::ReadAll(), comNumber).empty())
         return ComMappingSource::SettingsFile;
     return ComMappingSource::Automatic;
+}
+
+std::vector<int> ExplicitlyMappedComNumbers()
+{
+    const SettingsText settingsText = settings::ReadAll();
+    std::vector<int> numbers;
+    for (int n = 1; n <= ComPort::MaxNumber; ++n) {
+        if (!explicitMapping(settingsText, n).empty())
+            numbers.push_back(n);
+    }
+    return numbers;
 }
