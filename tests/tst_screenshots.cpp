@@ -1,3 +1,4 @@
+#include "elided_label.h"
 #include "log_window.h"
 #include "orvandel.h"
 #include "palettes.h"
@@ -8,16 +9,66 @@
 #include "test_support.h"
 #include "widgets.h"
 #include "window_on_device.h"
+#include "window_translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+// The window's texts in the row's language ("en" or "de") for the scope, so the guide's
+// German pictures show the German window.
+class PictureLanguage {
+public:
+    explicit PictureLanguage(const QString& language) : before(QLocale())
+    {
+        if (language == QLatin1String("en"))
+            return;
+        const QLocale locale(language);
+        QLocale::setDefault(locale);
+        translations.emplace(locale);
+    }
+    ~PictureLanguage() { QLocale::setDefault(before); }
+    PictureLanguage(const PictureLanguage&) = delete;
+    PictureLanguage& operator=(const PictureLanguage&) = delete;
+
+private:
+    QLocale before;
+    std::optional<WindowTranslations> translations;
+};
+
+// The guide's pictures in each language: English beside the README, German in de/.
+void addLanguageRows(const char* name)
+{
+    for (const char* language : {"en", "de"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name),
+                                                               QLatin1String(language))))
+            << QString::fromLatin1(language);
+}
+
+// The log file lies in the test's sandbox; a picture names it where a user's is.
+bool showUsersLogPath(QWidget& log, const SettingsSandbox& sandbox)
+{
+    auto* file = child<QLabel>(log, "label_file");
+    const QString sandboxed = sandbox.stateHome() + QStringLiteral("/quorix/");
+    if (!file || !file->text().contains(sandboxed))
+        return false;
+    file->setText(file->text().replace(sandboxed, QStringLiteral("~/.local/state/quorix/")));
+    return true;
+}
+
+}  // namespace
 
 // Writes PNG pictures of every window and page into the build folder, for people to look at.
 class TestScreenshots : public QObject {
@@ -27,6 +78,7 @@ private slots:
     void mainWindowPages_data();
     void mainWindowPages();
     void sending();
+    void logAfterOneErrAnswer_data();
     void logAfterOneErrAnswer();
     void propertiesWithAdapter();
     void aboutBox();
@@ -35,7 +87,7 @@ private slots:
     void failureInPalette();
 
 private:
-    bool save(QWidget& widget, const QString& name);
+    bool save(QWidget& widget, const QString& name, const QString& language = "en");
 
     QDir folder{QStringLiteral(QUORIX_SCREENSHOT_DIR)};
 };
@@ -45,11 +97,24 @@ void TestScreenshots::initTestCase()
     QVERIFY(folder.mkpath(QStringLiteral(".")));
 }
 
-bool TestScreenshots::save(QWidget& widget, const QString& name)
+// Saves the picture as name@<scale>x.png, a German one in de/. A picture never shows the
+// temporary folder the tests run in: a reader of the guide would take it for their own path.
+bool TestScreenshots::save(QWidget& widget, const QString& name, const QString& language)
 {
+    const QString scratch = QDir::tempPath();
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&widget) && label->text().contains(scratch)) {
+            qWarning("%s shows %s", qPrintable(name), qPrintable(label->text()));
+            return false;
+        }
+    }
     const QPixmap picture = widget.grab();
     const QString scale = QString::number(qRound(picture.devicePixelRatio()));
-    const QString path = folder.filePath(QStringLiteral("%1@%2x.png").arg(name, scale));
+    const QString place = language == QLatin1String("en") ? QString() : language + u'/';
+    if (!folder.mkpath(place.isEmpty() ? QStringLiteral(".") : place))
+        return false;
+    const QString path =
+        folder.filePath(QStringLiteral("%1%2@%3x.png").arg(place, name, scale));
     qInfo("%s", qPrintable(path));
     return !picture.isNull() && picture.save(path);
 }
@@ -58,28 +123,42 @@ void TestScreenshots::mainWindowPages_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Properties") << 0 << "quorix-1-properties";
-    QTest::newRow("Comparators") << 1 << "quorix-2-comparators";
-    QTest::newRow("Offset Adjustment") << 2 << "quorix-3-offsets";
-    QTest::newRow("Error Handling") << 3 << "quorix-4-errors";
+    QTest::addColumn<QString>("language");
+    const std::pair<const char*, const char*> pages[] = {
+        {"Properties", "quorix-1-properties"}, {"Comparators", "quorix-2-comparators"},
+        {"Offset Adjustment", "quorix-3-offsets"}, {"Error Handling", "quorix-4-errors"}};
+    for (int tab = 0; tab < 4; ++tab) {
+        for (const char* language : {"en", "de"})
+            QTest::addRow("%s %s", pages[tab].first, language)
+                << tab << QString::fromLatin1(pages[tab].second) << QString::fromLatin1(language);
+    }
 }
 
 void TestScreenshots::mainWindowPages()
 {
     QFETCH(int, tab);
     QFETCH(QString, name);
+    QFETCH(QString, language);
+    const PictureLanguage inLanguage(language);
     SettingsSandbox sandbox;
     RecordingMessages messages;
     Quorix window(messages);
     child<QTabWidget>(window, "tabctrl_1")->setCurrentIndex(tab);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(save(window, name));
+    QVERIFY(save(window, name, language));
 }
 
-// A USB adapter with a long by-id name, assigned to COM2 in the settings file.
+void TestScreenshots::logAfterOneErrAnswer_data()
+{
+    QTest::addColumn<QString>("language");
+    addLanguageRows("log");
+}
+
 void TestScreenshots::logAfterOneErrAnswer()
 {
+    QFETCH(QString, language);
+    const PictureLanguage inLanguage(language);
     WindowOnDevice rig;
     QVERIFY(rig.shown());
     // An empty cycle text: the device answers the last line with an ERR.
@@ -88,9 +167,12 @@ void TestScreenshots::logAfterOneErrAnswer()
     rig.window.showCommunicationLog();
     QWidget* log = child<QPlainTextEdit>(rig.window, "text_log")->window();
     QVERIFY(QTest::qWaitForWindowExposed(log));
-    QVERIFY(save(*log, QStringLiteral("communication-log-one-err")));
-    QVERIFY(save(rig.window, QStringLiteral("quorix-6-result-not-ok")));
+    QVERIFY(showUsersLogPath(*log, rig.sandbox));
+    QVERIFY(save(*log, QStringLiteral("communication-log-one-err"), language));
+    QVERIFY(save(rig.window, QStringLiteral("quorix-6-result-not-ok"), language));
 }
+
+// A USB adapter with a long by-id name, assigned to COM2 in the settings file.
 
 void TestScreenshots::propertiesWithAdapter()
 {
@@ -111,6 +193,10 @@ void TestScreenshots::propertiesWithAdapter()
     Quorix window(messages);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The scratch machine stands for /dev: the picture shows the path a user's adapter has.
+    auto* shown = child<ElidedLabel>(window, "label_device");
+    QVERIFY(shown && shown->fullText().startsWith(machine.dev()));
+    shown->setFullText(shown->fullText().replace(machine.dev(), QStringLiteral("/dev")));
     QVERIFY(save(window, QStringLiteral("quorix-1-properties-adapter")));
 }
 
@@ -195,6 +281,7 @@ void TestScreenshots::failureInPalette()
     QVERIFY(save(rig.window, QStringLiteral("palette-%1-quorix-result-failed").arg(name)));
     QWidget& log = rig.window.showCommunicationLog();
     QVERIFY(QTest::qWaitForWindowExposed(&log));
+    QVERIFY(showUsersLogPath(log, rig.sandbox));
     QVERIFY(save(log, QStringLiteral("palette-%1-communication-log").arg(name)));
     log.close();
     child<QTabWidget>(rig.window, "tabctrl_1")->setCurrentIndex(2);

@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,11 @@ private slots:
     void germanWindowCutsNothing();
     void numbersStayPointedInGerman();
     void guideInTheWindowsLanguage();
+    void guidePicturesInItsLanguage();
+    void guideCodeStaysInTheWindow_data();
+    void guideCodeStaysInTheWindow();
+    void guideTellsAnInstalledUser_data();
+    void guideTellsAnInstalledUser();
 
 private:
     static QLocale german() { return QLocale(QLocale::German, QLocale::Germany); }
@@ -662,6 +669,123 @@ void TestTranslations::guideInTheWindowsLanguage()
         }
     }
     QVERIFY(pictures >= 4);
+}
+
+namespace {
+
+// The names of the pictures the guide's page shows, in order.
+QStringList picturesOf(const UsageGuide& guide)
+{
+    QStringList names;
+    for (QTextBlock block = guide.browser()->document()->begin(); block.isValid();
+         block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat())
+                names << format.toImageFormat().name();
+        }
+    }
+    return names;
+}
+
+QByteArray pictureBytes(const UsageGuide& guide, const QString& name)
+{
+    return guide.browser()->loadResource(QTextDocument::ImageResource, QUrl(name)).toByteArray();
+}
+
+}  // namespace
+
+// The German guide shows the German window: its own pictures, each another picture than the
+// English one of the same page.
+void TestTranslations::guidePicturesInItsLanguage()
+{
+    const UsageGuide english;
+    const QStringList englishPictures = picturesOf(english);
+    QVERIFY(englishPictures.size() >= 4);
+    const WindowTranslations translations(german());
+    const UsageGuide inGerman;
+    const QStringList germanPictures = picturesOf(inGerman);
+    QCOMPARE(germanPictures.size(), englishPictures.size());
+    for (const QString& name : germanPictures) {
+        QVERIFY2(name.startsWith(QStringLiteral("doc/guide/de/")), qPrintable(name));
+        const QString englishName = QString(name).replace(QStringLiteral("/de/"), "/");
+        QVERIFY2(englishPictures.contains(englishName), qPrintable(name));
+        const QByteArray picture = pictureBytes(inGerman, name);
+        QVERIFY2(!QImage::fromData(picture).isNull(), qPrintable(name));
+        QVERIFY2(picture != pictureBytes(english, englishName), qPrintable(name));
+    }
+}
+
+void TestTranslations::guideCodeStaysInTheWindow_data()
+{
+    QTest::addColumn<bool>("inGerman");
+    QTest::addColumn<int>("width");
+    QTest::newRow("English") << false << 0;
+    QTest::newRow("German") << true << 0;
+    QTest::newRow("English, narrow") << false << 420;
+    QTest::newRow("German, narrow") << true << 420;
+}
+
+// Every code line can be read in the guide's window: none runs out of it on the right.
+void TestTranslations::guideCodeStaysInTheWindow()
+{
+    QFETCH(bool, inGerman);
+    QFETCH(int, width);
+    std::optional<WindowTranslations> translations;
+    if (inGerman)
+        translations.emplace(german());
+    UsageGuide guide;
+    if (width > 0)
+        guide.resize(width, guide.height());
+    guide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&guide));
+    QTextBrowser& page = *guide.browser();
+    QAbstractTextDocumentLayout& layout = *page.document()->documentLayout();
+    int codeLines = 0;
+    for (QTextBlock block = page.document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+            continue;
+        const qreal left = layout.blockBoundingRect(block).left();
+        for (int index = 0; index < block.layout()->lineCount(); ++index, ++codeLines) {
+            const QTextLine line = block.layout()->lineAt(index);
+            const qreal right = left + line.x() + line.naturalTextWidth();
+            QVERIFY2(right <= page.viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2: %3")
+                                    .arg(right).arg(page.viewport()->width())
+                                    .arg(block.text().mid(line.textStart(),
+                                                          line.textLength()))));
+        }
+    }
+    QVERIFY(codeLines > 10);
+}
+
+void TestTranslations::guideTellsAnInstalledUser_data()
+{
+    QTest::addColumn<bool>("inGerman");
+    QTest::addColumn<QString>("equalThresholds");
+    QTest::addColumn<QString>("wrongThresholds");
+    QTest::newRow("English") << false << "both may be equal" << "must be greater";
+    QTest::newRow("German") << true << QString::fromUtf8("beide dürfen gleich sein")
+                            << QString::fromUtf8("muss größer");
+}
+
+// The guide is for a technician with the installed program: the simulated device is the
+// installed quorix-sim, not a script of the source tree; equal thresholds are taken.
+void TestTranslations::guideTellsAnInstalledUser()
+{
+    QFETCH(bool, inGerman);
+    QFETCH(QString, equalThresholds);
+    QFETCH(QString, wrongThresholds);
+    std::optional<WindowTranslations> translations;
+    if (inGerman)
+        translations.emplace(german());
+    const UsageGuide guide;
+    const QString page = guide.browser()->document()->toPlainText().simplified();
+    QVERIFY(page.contains(QStringLiteral("quorix-sim --link /tmp/quorix-sim")));
+    QVERIFY(page.contains(QStringLiteral("QUORIX_COM2=/tmp/quorix-sim quorix")));
+    QVERIFY(!page.contains(QStringLiteral("scripts/")));
+    QVERIFY(page.contains(equalThresholds));
+    QVERIFY(!page.contains(wrongThresholds));
 }
 
 QTEST_MAIN(TestTranslations)

@@ -1,8 +1,28 @@
 #include "usage_guide.h"
 
 #include <QDialogButtonBox>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+namespace {
+
+// Markdown's code blocks come as lines that must not break, so a long command ran out of the
+// window on the right with no way to see its end; in a window that a person may make narrow
+// they wrap like the text around them.
+void letCodeWrap(QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.nonBreakableLines())
+            continue;
+        format.setNonBreakableLines(false);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+}  // namespace
 
 UsageGuide::UsageGuide(QWidget* parent) : QDialog(parent), page(new QTextBrowser(this))
 {
@@ -10,6 +30,9 @@ UsageGuide::UsageGuide(QWidget* parent) : QDialog(parent), page(new QTextBrowser
     setWindowTitle(tr("Using the Quorix Tool"));
     page->setObjectName(QStringLiteral("guidePage"));
     page->setOpenExternalLinks(true);
+    page->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);  // long device paths
+    connect(page, &QTextBrowser::sourceChanged, this,
+            [this] { letCodeWrap(*page->document()); });
     page->setSource(guideSource(), QTextDocument::MarkdownResource);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
