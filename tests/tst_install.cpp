@@ -4,6 +4,7 @@
 #include "run_program.h"
 
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     void installedTreeValidates();
     void qxcFilesOpenWithTheTool();
     void nothingElseInstalled();
+    void guidesSimulatedDeviceRuns();
 
 private:
     QString installed(const QString& path) const { return prefix.filePath(path); }
@@ -173,6 +175,35 @@ void TestInstall::nothingElseInstalled()
     expected.sort();
     found.sort();
     QCOMPARE(found, expected);
+}
+
+// The guide's way to work without a device, with the installed programs: quorix-sim prints its
+// device and makes the link, and the link on COM2 reaches it.
+void TestInstall::guidesSimulatedDeviceRuns()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString link = scratch.filePath("quorix-sim");
+    QProcess sim;
+    sim.start(installed("bin/quorix-sim"), {"--link", link});
+    QVERIFY(sim.waitForStarted());
+    while (!sim.canReadLine() && sim.state() == QProcess::Running)
+        sim.waitForReadyRead(1000);
+    const QString device = QString::fromUtf8(sim.readLine()).trimmed();
+    QVERIFY2(device.startsWith("/dev/pts/"), qPrintable(device));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), device);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORIX_COM2", link);
+    environment.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
+    environment.insert("XDG_STATE_HOME", scratch.filePath("state"));
+    const ProgramRun run =
+        runProgram(installed("bin/quorix-cli"), {"remove-errors", "--port", "COM2"}, environment);
+    QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("COM2 (" + link + "): done"), qPrintable(run.out));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished());
+    QVERIFY(!QFileInfo::exists(link));
 }
 
 QTEST_MAIN(TestInstall)

@@ -60,7 +60,8 @@ ComPort ComPort::named(long long number)
 
 bool ComPort::isRelativePath() const
 {
-    const bool driveLetter = text_.size() >= 3 && std::isalpha(static_cast<unsigned char>(text_[0]))
+    const bool driveLetter = text_.size() >= 3
+                             && std::isalpha(static_cast<unsigned char>(text_[0])) != 0
                              && text_[1] == ':' && (text_[2] == '/' || text_[2] == '\\');
     return isPath_ && !text_.starts_with('/') && !text_.starts_with("\\\\") && !driveLetter;
 }
