@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 #include <QTabWidget>
@@ -757,6 +758,8 @@ void TestTranslations::guideCodeStaysInTheWindow()
         }
     }
     QVERIFY(codeLines > 10);
+    if (width == 0)  // at the window's own size every picture fits as well
+        QCOMPARE(page.horizontalScrollBar()->maximum(), 0);
 }
 
 void TestTranslations::guideTellsAnInstalledUser_data()

@@ -1,10 +1,14 @@
 #include "usage_guide.h"
 
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +24,24 @@ void letCodeWrap(QTextDocument& document)
         format.setNonBreakableLines(false);
         QTextCursor(block).setBlockFormat(format);
     }
+}
+
+// The width of the widest picture the page shows.
+int widestPicture(QTextBrowser& page)
+{
+    int widest = 0;
+    for (QTextBlock block = page.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QImage picture = QImage::fromData(
+                page.loadResource(QTextDocument::ImageResource, name).toByteArray());
+            widest = std::max(widest, picture.width());
+        }
+    }
+    return widest;
 }
 
 }  // namespace
@@ -39,7 +61,13 @@ UsageGuide::UsageGuide(QWidget* parent) : QDialog(parent), page(new QTextBrowser
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(page);
     layout->addWidget(buttons);
-    resize(680, 720);
+    // Wide enough for the widest picture (the log window), so the page starts without a
+    // sideways scroll bar.
+    const QMargins margins = layout->contentsMargins();
+    const int room = widestPicture(*page) + 2 * int(page->document()->documentMargin())
+                     + 2 * page->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                     + margins.left() + margins.right() + 1;
+    resize(std::max(680, room), 720);
 }
 
 QUrl UsageGuide::guideSource()
