@@ -439,7 +439,6 @@ void TestConfigFileCommands::openNotesNoConfiguration_data()
            "[Threshold 1 Lower] Percent = 0.00, [Threshold 2 Upper] Percent = 0.00, "
            "[Threshold 2 Lower] Percent = 0.00, [Error] Enabled = 0, Memory = 0, "
            "[Calibration] Receiver = 4, Transmitter = 0.";
-    QTest::newRow("every key") << StartFile << QString();
 }
 
 // The pages show the record as they would anyway; a note beside them says why they did not

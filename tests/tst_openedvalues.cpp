@@ -201,8 +201,10 @@ void TestOpenedValues::unreadKeys_data()
                                          << QStringList{"Error/Cycle=30s"};
     QTest::newRow("bytes of noise") << withEntry("Receiver=-12", "Receiver=\x1b[2J\x01")
                                     << QStringList{"Calibration/Receiver=\x1b[2J\x01"};
-    QTest::newRow("a blank for a value") << withEntry("Transmitter=7", "Transmitter= ")
-                                         << QStringList{"Calibration/Transmitter= "};
+    QTest::newRow("a blank for a value, trimmed away")
+        << withEntry("Transmitter=7", "Transmitter= ") << QStringList{"Calibration/Transmitter"};
+    QTest::newRow("a tab for a value") << withEntry("Transmitter=7", "Transmitter=\t-")
+                                       << QStringList{"Calibration/Transmitter=\t-"};
     QTest::newRow("an empty value") << withEntry("Transmitter=7", "Transmitter=")
                                     << QStringList{"Calibration/Transmitter"};
     QTest::newRow("a flag of 2") << withEntry("Enabled=1", "Enabled=2")
@@ -267,7 +269,8 @@ void TestOpenedValues::unreadKeyFindings()
     ConfigRecord before;
     before.cycle = 7;
     const QByteArray file = withEntry("[Error]\r\nEnabled=1\r\nMemory=0\r\nCycle=30\r\n",
-                                      "[Error]\r\nEnabled=2\r\nMemory=\x1b[31m\r\n");
+                                      "[Error]\r\nEnabled=2\r\nMemory=\x1b[31m\r\n")
+                                .replace("Receiver=-12", "Receiver=500");
     const OpenedFile opened = ReadConfigBytes("input", file.toStdString(), before);
 
     const std::vector<std::string> findings = UnreadKeyFindings(opened);
@@ -279,7 +282,7 @@ void TestOpenedValues::unreadKeyFindings()
         "(0 or 1): it reads as 0.",
         "The file gives no \"Cycle\" in section \"Error\": it reads as 7."}));
     const std::vector<std::string> all = FileFindings(opened, OpenedValues(opened.record));
-    QVERIFY(all.size() > findings.size());  // the cycle of 7 is not in the list
+    QCOMPARE(all.size(), findings.size() + 1);  // the receiver offset is out of range
     QVERIFY(std::equal(findings.begin(), findings.end(), all.begin()));
 }
 

@@ -544,12 +544,14 @@ void TestQuorix::fileWithoutConfigurationNoted()
     QVERIFY(note->isVisible());
     QCOMPARE(note->fullText(), QStringLiteral("No Quorix configuration in not_a_config.qxc"));
     QVERIFY(!note->text().isEmpty());
+    QVERIFY(!note->isElided());  // read in full, on a second line where it needs one
     QCOMPARE(rig.window.statusText(), QString());
-    QCOMPARE(rig.window.size(), size);
+    QCOMPARE(rig.window.width(), size.width());
     QCOMPARE(rig.messages.count(), 0);
 
     rig.window.fileCommands().openFile(QStringLiteral(QUORIX_TEST_DATA "/start.qxc"));
     QVERIFY(!note->isVisible());
+    QCOMPARE(rig.window.size(), size);
 }
 
 void TestQuorix::damagedFileNotedInFull_data()
