@@ -435,10 +435,9 @@ void TestConfigFileCommands::openNotesNoConfiguration_data()
     QTest::newRow("other sections only") << QByteArray("[Other]\r\nPercent=5\r\n") << none;
     QTest::newRow("one key")
         << QByteArray("[Error]\r\nCycle=15\r\n")
-        << "Missing in notes.txt, kept as before: [Threshold 1 Upper] Percent = 0.00, "
-           "[Threshold 1 Lower] Percent = 0.00, [Threshold 2 Upper] Percent = 0.00, "
-           "[Threshold 2 Lower] Percent = 0.00, [Error] Enabled = 0, Memory = 0, "
-           "[Calibration] Receiver = 4, Transmitter = 0.";
+        << "Missing in notes.txt, kept as before: Threshold 1 Upper = 0.00, "
+           "Threshold 1 Lower = 0.00, Threshold 2 Upper = 0.00, Threshold 2 Lower = 0.00, "
+           "Enabled = 0, Memory = 0, Receiver = 4, Transmitter = 0.";
 }
 
 // The pages show the record as they would anyway; a note beside them says why they did not
@@ -472,24 +471,22 @@ void TestConfigFileCommands::openNotesUnreadKeys_data()
     QTest::addColumn<QStringList>("thresholds");
     QTest::newRow("cut after 60 bytes")
         << StartFile.left(60)
-        << "Missing in plant.qxc, kept as before: [Threshold 1 Lower] Percent = 0.00, "
-           "[Threshold 2 Upper] Percent = 0.00, [Threshold 2 Lower] Percent = 0.00, "
-           "[Error] Enabled = 0, Memory = 0, Cycle = 30, [Calibration] Receiver = 4, "
-           "Transmitter = 0."
+        << "Missing in plant.qxc, kept as before: Threshold 1 Lower = 0.00, "
+           "Threshold 2 Upper = 0.00, Threshold 2 Lower = 0.00, Enabled = 0, Memory = 0, "
+           "Cycle = 30, Receiver = 4, Transmitter = 0."
         << QStringList{"100.00", "0.00", "0.00", "0.00"};
     QTest::newRow("missing and unreadable")
         << QByteArray(StartFile).replace("Percent=0.00", "Percent=abc")
                .replace("[Calibration]\r\nReceiver=0\r\nTransmitter=0\r\n", "")
-        << "Missing in plant.qxc, kept as before: [Calibration] Receiver = 4, "
-           "Transmitter = 0. Unreadable in plant.qxc, read as: [Threshold 1 Lower] Percent "
-           "\"abc\" = 0.00, [Threshold 2 Lower] Percent \"abc\" = 0.00."
+        << "Missing in plant.qxc, kept as before: Receiver = 4, Transmitter = 0. Unreadable "
+           "in plant.qxc, read as: Threshold 1 Lower \"abc\" = 0.00, Threshold 2 Lower "
+           "\"abc\" = 0.00."
         << QStringList{"100.00", "0.00", "100.00", "0.00"};
     QTest::newRow("a flag of 2, hexadecimal, junk")
         << QByteArray(StartFile).replace("Enabled=1", "Enabled=2")
                .replace("Percent=100.00", "Percent=0x10").replace("Cycle=0", "Cycle=\x1b[2J")
-        << "Unreadable in plant.qxc, read as: [Threshold 1 Upper] Percent \"0x10\" = 0.00, "
-           "[Threshold 2 Upper] Percent \"0x10\" = 0.00, [Error] Enabled \"2\" = 1, "
-           "Cycle \"\\x1B[2J\" = 0."
+        << "Unreadable in plant.qxc, read as: Threshold 1 Upper \"0x10\" = 0.00, "
+           "Threshold 2 Upper \"0x10\" = 0.00, Enabled \"2\" = 1, Cycle \"\\x1B[2J\" = 0."
         << QStringList{"0.00", "0.00", "0.00", "0.00"};
     QTest::newRow("every key") << StartFile << QString()
                                << QStringList{"100.00", "0.00", "100.00", "0.00"};

@@ -559,8 +559,7 @@ void TestQuorix::damagedFileNotedInFull_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("named");
     const QByteArray whole = readBytes(QStringLiteral(QUORIX_TEST_DATA "/full_crlf.qxc"));
-    QTest::newRow("cut after 60 bytes") << whole.left(60) << "[Calibration] Receiver = 0, "
-                                                             "Transmitter = 0.";
+    QTest::newRow("cut after 60 bytes") << whole.left(60) << "Receiver = 0, Transmitter = 0.";
     QTest::newRow("no configuration") << QByteArray("just a note\r\n")
                                       << "No Quorix configuration in plant.qxc";
 }

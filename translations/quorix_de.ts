@@ -4,7 +4,7 @@
 <context>
     <name>ConfigFileCommands</name>
     <message>
-        <location filename="../src/ui/config_file_commands.cpp" line="+32"/>
+        <location filename="../src/ui/config_file_commands.cpp" line="+31"/>
         <source>Quorix configuration (*.qxc)</source>
         <translation>Quorix-Konfiguration (*.qxc)</translation>
     </message>
@@ -29,7 +29,7 @@
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+47"/>
         <source>Missing in %1, kept as before: %2.</source>
         <translation>Fehlt in %1, unverändert gelassen: %2.</translation>
     </message>

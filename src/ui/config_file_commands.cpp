@@ -22,7 +22,6 @@
 #include <QStringList>
 
 #include <cstddef>
-#include <string_view>
 #include <vector>
 #include <utility>
 
@@ -73,19 +72,16 @@ QString chooseFile(QFileDialog& dialog, QFileDialog::AcceptMode mode)
     }
 }
 
-// "[Error] Enabled = 0, Cycle = 0": each key with the value the pages now show, its section
-// named once for the keys that follow it.
+// "Threshold 1 Lower = 0.00, Enabled = 0": each value with what the pages now show for it. A
+// threshold is named by its section (its key is always "Percent"), any other value by its key,
+// which no other section has.
 QString keyList(const std::vector<UnreadKey>& keys, const ConfigRecord& record, bool withFound)
 {
     QStringList items;
-    std::string_view lastSection;
     for (const UnreadKey& key : keys) {
         const LoadSavePrint::KeyPlace& place = LoadSavePrint::KeyPlaces()[key.index];
-        QString item;
-        if (place.section != lastSection)
-            item = QStringLiteral("[%1] ").arg(QLatin1String(place.section));
-        lastSection = place.section;
-        item += QLatin1String(place.key);
+        QString item = QLatin1String(KindOfKey(key.index) == ValueKind::Decimal ? place.section
+                                                                                 : place.key);
         if (withFound)
             item += QStringLiteral(" \"%1\"").arg(QString::fromStdString(ShownFound(*key.found)));
         items << item + QStringLiteral(" = ")

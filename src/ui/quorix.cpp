@@ -78,7 +78,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     statusLine = new QLabel(ui->statusbar);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     statusLine->setAccessibleDescription(tr("Status line"));
-    ui->statusbar->addWidget(statusLine, 1);
+    ui->statusbar->addWidget(statusLine);
     fileNote = new ElidedLabel(ui->statusbar);
     fileNote->setObjectName(QStringLiteral("fileNote"));
     fileNote->setWrapping(true);  // every value it names counts
@@ -86,7 +86,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     fileNote->setAccessibleDescription(tr("Note on the file opened last"));
     showFileNoteColour();
     fileNote->hide();
-    ui->statusbar->addWidget(fileNote, 4);
+    ui->statusbar->addWidget(fileNote, 1);  // the room a status text leaves
     result = new ResultField(ui->statusbar);
     ui->statusbar->addPermanentWidget(result);
 
