@@ -61,7 +61,8 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 void ElidedLabel::elide()
 {
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = !wraps && room > 0 ? fontMetrics().elidedText(full, Qt::ElideMiddle, room) : full;
+    const QString shown =
+        !wraps && room > 0 ? fontMetrics().elidedText(full, Qt::ElideMiddle, room) : full;
     if (shown != text())
         setText(shown);
 }
