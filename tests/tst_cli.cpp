@@ -72,6 +72,9 @@ private slots:
     void checkReportsEveryFinding();
     void noConfigurationRefused_data();
     void noConfigurationRefused();
+    void damagedFileRefused_data();
+    void damagedFileRefused();
+    void fileNameEscapedForTheTerminal();
     void fileNamesAsGiven_data();
     void fileNamesAsGiven();
     void latin1FileName();
@@ -273,12 +276,14 @@ void TestCli::sendGivesTheWindowsLines_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Lines>("lines");
     QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("missingKeys");
     for (const FileLines& row : fileLinesTable()) {
         const QString refusal = row.holdsConfiguration
                                     ? QString::fromStdString(row.refusal).trimmed()
                                     : noConfigurationText(dataFile(row.file));
-        QTest::newRow(row.row) << dataFile(row.file)
-                               << (row.holdsConfiguration ? row.lines : Lines()) << refusal;
+        const bool sent = row.holdsConfiguration && row.missingKeys == 0;
+        QTest::newRow(row.row) << dataFile(row.file) << (sent ? row.lines : Lines()) << refusal
+                               << row.missingKeys;
     }
 }
 
@@ -287,6 +292,7 @@ void TestCli::sendGivesTheWindowsLines()
     QFETCH(QString, file);
     QFETCH(Lines, lines);
     QFETCH(QString, refusal);
+    QFETCH(int, missingKeys);
     SimDevice device;
     QVERIFY(device.start());
     Shell shell;
@@ -296,8 +302,15 @@ void TestCli::sendGivesTheWindowsLines()
                                QStringLiteral("COM2")});
 
     QCOMPARE(device.receivedLines(), lines);
-    QCOMPARE(run.exitCode, refusal.isEmpty() ? 0 : 1);
-    if (refusal.isEmpty()) {
+    QCOMPARE(run.exitCode, refusal.isEmpty() && missingKeys == 0 ? 0 : 1);
+    if (missingKeys > 0) {
+        const QStringList said = run.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(said.size(), missingKeys);
+        for (const QString& line : said)
+            QVERIFY2(line.startsWith("quorix-cli: Quorix Error: The file gives no \""),
+                     qPrintable(line));
+        QCOMPARE(run.out, QString());
+    } else if (refusal.isEmpty()) {
         QCOMPARE(run.err, QString());
         QCOMPARE(run.out.count(QStringLiteral("-> \"OK\" (")), qsizetype(lines.size()));
         QVERIFY2(run.out.endsWith(QStringLiteral("): done\n")), qPrintable(run.out));
@@ -1047,11 +1060,16 @@ void TestCli::check_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::newRow("lines of a file")
-        << QStringList{"check", dataFile("error_15.qxc")} << 0
-        << "errorEnabled: 0\nerrorMemory: 1\ncycle: 15\nreceiverOffset: 0\n"
-           "transmitterOffset: 0\nlines:\nst 1 0.00\nst 2 0.00\nst 3 0.00\nst 4 0.00\n"
-           "ee 0\nem 1\ncf 15\n"
+        << QStringList{"check", dataFile("start.qxc")} << 0
+        << "errorEnabled: 1\nerrorMemory: 1\ncycle: -\nreceiverOffset: 0\n"
+           "transmitterOffset: 0\nlines:\nst 1 0.00\nst 2 100.00\nst 3 0.00\nst 4 100.00\n"
+           "ee 1\nem 1\ncf 0\n"
         << "";
+    QTest::newRow("a file that lacks keys")
+        << QStringList{"check", dataFile("error_15.qxc")} << 1
+        << "errorEnabled: 0\nerrorMemory: 1\ncycle: 15\n"
+        << "quorix-cli: Quorix Error: The file gives no \"Percent\" in section \"Threshold 1 "
+           "Upper\": it reads as 0.00.\n";
     QTest::newRow("offsets too") << QStringList{"check", dataFile("full_bom.qxc"),
                                                 "--with-offsets"}
                                  << 0 << "cf 30\nsc 1 -12\nsc 2 7\n" << "";
@@ -1140,6 +1158,7 @@ void TestCli::checkReportsEveryFinding_data()
     QTest::newRow("nothing wrong") << readBytes(dataFile("full_crlf.qxc")) << QStringList();
 }
 
+// Each row's sections over a whole file, so that the row's values alone make the findings.
 void TestCli::checkReportsEveryFinding()
 {
     QFETCH(QByteArray, file);
@@ -1147,7 +1166,7 @@ void TestCli::checkReportsEveryFinding()
     Shell shell;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("plant.qxc"));
-    QVERIFY(writeBytes(path, file));
+    QVERIFY(writeBytes(path, readBytes(dataFile("start.qxc")) + file));
     const int exitCode = findings.isEmpty() ? 0 : 1;
 
     const Run run = shell.run({QStringLiteral("check"), path});
@@ -1210,6 +1229,131 @@ void TestCli::noConfigurationRefused()
     QVERIFY(!json.contains(QStringLiteral("values")));
 }
 
+namespace {
+
+// full_lf.qxc with one entry's text replaced.
+QByteArray wholeFileWith(const QByteArray& entry, const QByteArray& replacement)
+{
+    QByteArray file = readBytes(dataFile("full_lf.qxc"));
+    const qsizetype at = file.indexOf(entry);
+    return at < 0 ? QByteArray() : file.replace(at, entry.size(), replacement);
+}
+
+QString missing(const char* key, const char* section, const char* taken)
+{
+    return QStringLiteral("The file gives no \"%1\" in section \"%2\": it reads as %3.")
+        .arg(QLatin1String(key), QLatin1String(section), QLatin1String(taken));
+}
+
+QString unreadable(const char* key, const char* section, const char* found, const char* kind,
+                   const char* taken)
+{
+    return QStringLiteral("The file gives \"%1\" in section \"%2\" as \"%3\", which is %4: it "
+                          "reads as %5.")
+        .arg(QLatin1String(key), QLatin1String(section), QLatin1String(found),
+             QLatin1String(kind), QLatin1String(taken));
+}
+
+}  // namespace
+
+void TestCli::damagedFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("findings");
+    const char* const number = "no decimal number";
+    QTest::newRow("cut after 60 bytes")
+        << readBytes(dataFile("full_lf.qxc")).left(60)
+        << QStringList{missing("Percent", "Threshold 1 Lower", "0.00"),
+                       missing("Percent", "Threshold 2 Upper", "0.00"),
+                       missing("Percent", "Threshold 2 Lower", "0.00"),
+                       missing("Enabled", "Error", "0"),
+                       missing("Memory", "Error", "0"),
+                       missing("Cycle", "Error", "0"),
+                       missing("Receiver", "Calibration", "0"),
+                       missing("Transmitter", "Calibration", "0")};
+    QTest::newRow("a section missing")
+        << wholeFileWith("[Calibration]\nReceiver=-12\nTransmitter=7\n", "")
+        << QStringList{missing("Receiver", "Calibration", "0"),
+                       missing("Transmitter", "Calibration", "0")};
+    QTest::newRow("letters") << wholeFileWith("Percent=10.00", "Percent=abc")
+        << QStringList{unreadable("Percent", "Threshold 1 Lower", "abc", number, "0.00")};
+    QTest::newRow("nan") << wholeFileWith("Percent=10.00", "Percent=nan")
+        << QStringList{unreadable("Percent", "Threshold 1 Lower", "nan", number, "0.00")};
+    QTest::newRow("hexadecimal") << wholeFileWith("Percent=-20.25", "Percent=0x10")
+        << QStringList{unreadable("Percent", "Threshold 2 Lower", "0x10", number, "0.00")};
+    QTest::newRow("junk with an escape byte") << wholeFileWith("Cycle=30", "Cycle=\x1b[2J")
+        << QStringList{unreadable("Cycle", "Error", "\\x1B[2J", "no whole number", "0")};
+    QTest::newRow("an empty value") << wholeFileWith("Transmitter=7", "Transmitter=")
+        << QStringList{missing("Transmitter", "Calibration", "0")};
+    QTest::newRow("a flag of 2") << wholeFileWith("Enabled=1", "Enabled=2")
+        << QStringList{unreadable("Enabled", "Error", "2", "no flag (0 or 1)", "1")};
+}
+
+// Checked, sent or run, a file cut short or damaged names each key and goes to no device.
+void TestCli::damagedFileRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, findings);
+    QVERIFY(!file.isEmpty());
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plant.qxc"));
+    QVERIFY(writeBytes(path, file));
+    QString said;
+    for (const QString& finding : findings)
+        said += "quorix-cli: Quorix Error: " + finding + u'\n';
+    const QString port = QString::fromStdString(device.devicePath());
+
+    const Run check = shell.run({QStringLiteral("check"), path});
+    QCOMPARE(check.exitCode, 1);
+    QCOMPARE(check.err, said);
+    QVERIFY2(check.out.startsWith("file: " + path + u'\n'), qPrintable(check.out));
+    QVERIFY(!check.out.contains(QStringLiteral("lines:")));
+    const Run piped = shell.run({QStringLiteral("check"), QStringLiteral("-")}, file);
+    QCOMPARE(piped.exitCode, 1);
+    QCOMPARE(piped.err, said);
+
+    const Run send = shell.run({QStringLiteral("send"), path, "--with-offsets", "--port", port});
+    QCOMPARE(send.exitCode, 1);
+    QCOMPARE(send.err, said);
+    QCOMPARE(send.out, QString());
+    const QJsonObject json =
+        jsonOf(shell.run({QStringLiteral("send"), path, "--json", "--port", port}));
+    QCOMPARE(json.value(QStringLiteral("exitCode")).toInt(), 1);
+    QCOMPARE(json.value(QStringLiteral("refusal")).toString(), findings.join("\r\n"));
+
+    const Run run = shell.run({QStringLiteral("run"), path, "--port", port, "--record",
+                               folder.filePath(QStringLiteral("units.csv"))},
+                              "SN1\n");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, said);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("units.csv"))));
+    QCOMPARE(device.receivedBytes(), std::string());
+}
+
+// A name with an escape byte reaches the terminal escaped, in the report and in the messages.
+void TestCli::fileNameEscapedForTheTerminal()
+{
+    QTemporaryDir folder;
+    const QByteArray start = readBytes(dataFile("start.qxc"));
+    QVERIFY(writeBytes(folder.filePath(QStringLiteral("a\x1b[31mred.qxc")), start));
+    Shell shell;
+
+    const Run run = shell.run({QStringLiteral("check"), folder.filePath("a\x1b[31mred.qxc")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("file: " + folder.filePath("a\\x1b[31mred.qxc\n")),
+             qPrintable(run.out));
+    QVERIFY2(safeForTerminal(run.out), qPrintable(run.out));
+
+    const Run missing = shell.run({QStringLiteral("check"), folder.filePath("b\x1b]0;T\x07")});
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(missing.err, "quorix-cli: Info: Can't open \""
+                              + folder.filePath("b\\x1b]0;T\\x07.qxc") + "\"! No such file or "
+                              "directory\n");
+}
+
 void TestCli::fileNamesAsGiven_data()
 {
     QTest::addColumn<QString>("given");
@@ -1229,7 +1373,7 @@ void TestCli::fileNamesAsGiven()
     QFETCH(QString, read);
     QFETCH(int, exitCode);
     QTemporaryDir folder;
-    const QByteArray config = readBytes(dataFile("error_15.qxc"));
+    const QByteArray config = readBytes(dataFile("start.qxc")).replace("Cycle=0", "Cycle=15");
     for (const char* name : {"noext", "only.qxc", "both", "plant.ini"})
         QVERIFY(writeBytes(folder.filePath(QLatin1String(name)), config));
     QVERIFY(writeBytes(folder.filePath("both.qxc"), "[Error]\r\nCycle=90\r\n"));
@@ -1252,7 +1396,7 @@ void TestCli::latin1FileName()
 {
     QTemporaryDir folder;
     const FileNamedInBytes file(QFile::encodeName(folder.path()).toStdString() + "/lat\xe9.qxc",
-                                readBytes(dataFile("error_15.qxc")));
+                                readBytes(dataFile("start.qxc")).replace("Cycle=0", "Cycle=15"));
     QVERIFY(file.made());
     Shell shell;
 
@@ -1276,8 +1420,12 @@ void TestCli::standardInput_data()
     QTest::addColumn<QString>("err");
     QTest::newRow("a configuration") << readBytes(dataFile("full_crlf.qxc")) << 0
                                      << "file: standard input\n" << "";
-    QTest::newRow("line feeds only") << QByteArray("[Error]\nCycle=15\n") << 0 << "\ncf 15\n"
+    QTest::newRow("line feeds only") << readBytes(dataFile("full_lf.qxc")) << 0 << "\ncf 30\n"
                                      << "";
+    QTest::newRow("cut short") << readBytes(dataFile("full_lf.qxc")).left(60) << 1
+                               << "threshold1Upper: 80.50\n"
+                               << "quorix-cli: Quorix Error: The file gives no \"Percent\" in "
+                                  "section \"Threshold 1 Lower\": it reads as 0.00.\n";
     QTest::newRow("no configuration") << QByteArray("just text\n") << 1 << ""
         << "quorix-cli: Quorix Error: \"standard input\" holds no Quorix configuration";
     QTest::newRow("nothing") << QByteArray() << 1 << "" << "holds no Quorix configuration";

@@ -160,6 +160,8 @@ private slots:
     void openShowsEveryMember();
     void openNotesNoConfiguration_data();
     void openNotesNoConfiguration();
+    void openNotesUnreadKeys_data();
+    void openNotesUnreadKeys();
     void openWhatCannotBeRead_data();
     void openWhatCannotBeRead();
     void saveWhereNothingCanBeWritten_data();
@@ -431,7 +433,11 @@ void TestConfigFileCommands::openNotesNoConfiguration_data()
     QTest::newRow("a note") << QByteArray("This is a note.\r\n") << none;
     QTest::newRow("empty") << QByteArray() << none;
     QTest::newRow("other sections only") << QByteArray("[Other]\r\nPercent=5\r\n") << none;
-    QTest::newRow("one key") << QByteArray("[Error]\r\nCycle=15\r\n") << QString();
+    QTest::newRow("one key")
+        << QByteArray("[Error]\r\nCycle=15\r\n")
+        << "Missing in notes.txt, kept as before: Threshold 1 Upper = 0.00, "
+           "Threshold 1 Lower = 0.00, Threshold 2 Upper = 0.00, Threshold 2 Lower = 0.00, "
+           "Enabled = 0, Memory = 0, Receiver = 4, Transmitter = 0.";
 }
 
 // The pages show the record as they would anyway; a note beside them says why they did not
@@ -444,6 +450,7 @@ void TestConfigFileCommands::openNotesNoConfiguration()
     QStringList notes;
     rig.commands.setNoteTarget([&notes](const QString& text) { notes << text; });
     QVERIFY(writeBytes(rig.path("notes.txt"), file));
+    TheConfigRecord() = {};
     TheConfigRecord().receiverOffset = 4;
 
     QVERIFY(rig.run(&ConfigFileCommands::OpenConfigFile, {choose(rig.path("notes.txt"))}));
@@ -455,6 +462,56 @@ void TestConfigFileCommands::openNotesNoConfiguration()
     rig.commands.openFile(rig.path("good.qxc"));
     QCOMPARE(notes, (QStringList{note, QString()}));
     QCOMPARE(rig.offsets->GetOffset(1), 0);
+}
+
+void TestConfigFileCommands::openNotesUnreadKeys_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("thresholds");
+    QTest::newRow("cut after 60 bytes")
+        << StartFile.left(60)
+        << "Missing in plant.qxc, kept as before: Threshold 1 Lower = 0.00, "
+           "Threshold 2 Upper = 0.00, Threshold 2 Lower = 0.00, Enabled = 0, Memory = 0, "
+           "Cycle = 30, Receiver = 4, Transmitter = 0."
+        << QStringList{"100.00", "0.00", "0.00", "0.00"};
+    QTest::newRow("missing and unreadable")
+        << QByteArray(StartFile).replace("Percent=0.00", "Percent=abc")
+               .replace("[Calibration]\r\nReceiver=0\r\nTransmitter=0\r\n", "")
+        << "Missing in plant.qxc, kept as before: Receiver = 4, Transmitter = 0. Unreadable "
+           "in plant.qxc, read as: Threshold 1 Lower \"abc\" = 0.00, Threshold 2 Lower "
+           "\"abc\" = 0.00."
+        << QStringList{"100.00", "0.00", "100.00", "0.00"};
+    QTest::newRow("a flag of 2, hexadecimal, junk")
+        << QByteArray(StartFile).replace("Enabled=1", "Enabled=2")
+               .replace("Percent=100.00", "Percent=0x10").replace("Cycle=0", "Cycle=\x1b[2J")
+        << "Unreadable in plant.qxc, read as: Threshold 1 Upper \"0x10\" = 0.00, "
+           "Threshold 2 Upper \"0x10\" = 0.00, Enabled \"2\" = 1, Cycle \"\\x1B[2J\" = 0."
+        << QStringList{"0.00", "0.00", "0.00", "0.00"};
+    QTest::newRow("every key") << StartFile << QString()
+                               << QStringList{"100.00", "0.00", "100.00", "0.00"};
+}
+
+// The pages show what they show for a file cut short or damaged, and the note names every value
+// the file did not give, with what the pages show for it.
+void TestConfigFileCommands::openNotesUnreadKeys()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, note);
+    QFETCH(QStringList, thresholds);
+    Rig rig;
+    QStringList notes;
+    rig.commands.setNoteTarget([&notes](const QString& text) { notes << text; });
+    QVERIFY(writeBytes(rig.path("plant.qxc"), file));
+    TheConfigRecord() = {};
+    TheConfigRecord().cycle = 30;
+    TheConfigRecord().receiverOffset = 4;
+
+    rig.commands.openFile(rig.path("plant.qxc"));
+
+    QCOMPARE(notes, QStringList{note});
+    QCOMPARE(rig.thresholdTexts(), thresholds);
+    QCOMPARE(rig.messages.count(), 0);
 }
 
 void TestConfigFileCommands::openWhatCannotBeRead_data()

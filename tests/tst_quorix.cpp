@@ -3,6 +3,7 @@
 #include "config_record.h"
 #include "elided_label.h"
 #include "holder_watch.h"
+#include "file_bytes.h"
 #include "file_lines.h"
 #include "line_settings.h"
 #include "orvandel.h"
@@ -78,6 +79,8 @@ private slots:
     void openedFileSendsItsLines_data();
     void openedFileSendsItsLines();
     void fileWithoutConfigurationNoted();
+    void damagedFileNotedInFull_data();
+    void damagedFileNotedInFull();
     void silentDeviceTimesOutOnce();
     void portStoredBeforeTransfer();
     void portStoredOnClose_data();
@@ -541,12 +544,56 @@ void TestQuorix::fileWithoutConfigurationNoted()
     QVERIFY(note->isVisible());
     QCOMPARE(note->fullText(), QStringLiteral("No Quorix configuration in not_a_config.qxc"));
     QVERIFY(!note->text().isEmpty());
+    QVERIFY(!note->isElided());  // read in full, on a second line where it needs one
     QCOMPARE(rig.window.statusText(), QString());
-    QCOMPARE(rig.window.size(), size);
+    QCOMPARE(rig.window.width(), size.width());
     QCOMPARE(rig.messages.count(), 0);
 
     rig.window.fileCommands().openFile(QStringLiteral(QUORIX_TEST_DATA "/start.qxc"));
     QVERIFY(!note->isVisible());
+    QCOMPARE(rig.window.size(), size);
+}
+
+void TestQuorix::damagedFileNotedInFull_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("named");
+    const QByteArray whole = readBytes(QStringLiteral(QUORIX_TEST_DATA "/full_crlf.qxc"));
+    QTest::newRow("cut after 60 bytes") << whole.left(60) << "Receiver = 0, Transmitter = 0.";
+    QTest::newRow("no configuration") << QByteArray("just a note\r\n")
+                                      << "No Quorix configuration in plant.qxc";
+}
+
+// The note wraps onto the lines it needs: the window keeps its width and grows by those lines
+// while the note shows, and has its own size again without one.
+void TestQuorix::damagedFileNotedInFull()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, named);
+    TheConfigRecord() = {};
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    auto* note = rig.window.findChild<ElidedLabel*>(QStringLiteral("fileNote"));
+    QVERIFY(note);
+    const QSize size = rig.window.size();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plant.qxc"));
+    QVERIFY(writeBytes(path, file));
+
+    rig.window.fileCommands().openFile(path);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->fullText().endsWith(named), qPrintable(note->fullText()));
+    QCOMPARE(note->text(), note->fullText());
+    QVERIFY(!note->isElided());
+    QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));
+    QVERIFY(note->geometry().bottom() < rig.window.statusBar()->height());
+    QVERIFY(rig.window.statusBar()->geometry().bottom() < rig.window.height());
+    QCOMPARE(rig.window.width(), size.width());
+    QCOMPARE(rig.messages.count(), 0);
+
+    rig.window.fileCommands().openFile(QStringLiteral(QUORIX_TEST_DATA "/start.qxc"));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(rig.window.size(), size);
 }
 
 void TestQuorix::silentDeviceTimesOutOnce()

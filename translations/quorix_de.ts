@@ -4,7 +4,7 @@
 <context>
     <name>ConfigFileCommands</name>
     <message>
-        <location filename="../src/ui/config_file_commands.cpp" line="+28"/>
+        <location filename="../src/ui/config_file_commands.cpp" line="+31"/>
         <source>Quorix configuration (*.qxc)</source>
         <translation>Quorix-Konfiguration (*.qxc)</translation>
     </message>
@@ -29,7 +29,17 @@
         <translation>Speichern unter</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location line="+47"/>
+        <source>Missing in %1, kept as before: %2.</source>
+        <translation>Fehlt in %1, unverändert gelassen: %2.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Unreadable in %1, read as: %2.</source>
+        <translation>Unlesbar in %1, gelesen als: %2.</translation>
+    </message>
+    <message>
+        <location line="+79"/>
         <source>No Quorix configuration in %1</source>
         <translation>Keine Quorix-Konfiguration in %1</translation>
     </message>
@@ -213,7 +223,7 @@
 <context>
     <name>FileCheck</name>
     <message>
-        <location filename="../src/config/file_check.cpp" line="+25"/>
+        <location filename="../src/config/file_check.cpp" line="+26"/>
         <source>upper threshold of comparator 1</source>
         <translation>oberen Schwellwert von Komparator 1</translation>
     </message>
@@ -252,7 +262,32 @@
         <translation>Der Fehlerlöschzyklus der Datei von %1 Sekunden steht nicht in der Liste (0 für keinen, 5 bis 60 in Schritten von 5, 90): die Liste behält &quot;%2&quot;.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+20"/>
+        <source>no decimal number</source>
+        <translation>keine Dezimalzahl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no flag (0 or 1)</source>
+        <translation>kein Schalter (0 oder 1)</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no whole number</source>
+        <translation>keine ganze Zahl</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The file gives no &quot;%1&quot; in section &quot;%2&quot;: it reads as %3.</source>
+        <translation>Die Datei enthält kein &quot;%1&quot; im Abschnitt &quot;%2&quot;: gelesen als %3.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The file gives &quot;%1&quot; in section &quot;%2&quot; as &quot;%3&quot;, which is %4: it reads as %5.</source>
+        <translation>Die Datei gibt &quot;%1&quot; im Abschnitt &quot;%2&quot; als &quot;%3&quot; an, das ist %4: gelesen als %5.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
         <source>The file&apos;s receiver offset of %1 lies outside -127 to 127.</source>
         <translation>Der Empfänger-Offset der Datei von %1 liegt außerhalb von -127 bis 127.</translation>
     </message>
@@ -978,12 +1013,12 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+79"/>
+        <location filename="../src/ui/quorix.cpp" line="+80"/>
         <source>Status line</source>
         <translation>Statuszeile</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Note on the file opened last</source>
         <translation>Hinweis zur zuletzt geöffneten Datei</translation>
     </message>
@@ -1023,7 +1058,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beendet das Programm</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+118"/>
         <source>Connection to Quorix established.</source>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>

@@ -79,6 +79,17 @@ Prepared prepare(const CliRequest& request, EarlyMessages& messages, QByteArray*
         return prepared;
     }
     prepared.values = OpenedValues(prepared.file.record);
+    // A file cut short or damaged gives zeros where its values were: never send those.
+    const std::vector<std::string> unread = UnreadKeyFindings(prepared.file);
+    if (!unread.empty()) {
+        UserMessage refusal{MessageIcon::Error, MessageButtons::Ok, "Quorix Error", {}};
+        for (const std::string& finding : unread) {
+            messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error", finding});
+            refusal.text += (refusal.text.empty() ? "" : "\r\n") + finding;
+        }
+        prepared.refusal = refusal;
+        return prepared;
+    }
     const SendLine collect = [&prepared](const std::string& line) {
         prepared.lines.push_back(line);
         return std::string("OK");
@@ -183,7 +194,8 @@ QJsonObject valuesJson(const Prepared& prepared)
 QString valuesText(const Prepared& prepared)
 {
     const QJsonObject values = valuesJson(prepared);
-    QString text = QStringLiteral("file: %1\n").arg(FromSystemText(prepared.file.name));
+    QString text =
+        QStringLiteral("file: %1\n").arg(TerminalText(FromSystemText(prepared.file.name)));
     const char* const order[] = {"threshold1Upper", "threshold1Lower", "threshold2Upper",
                                  "threshold2Lower", "errorEnabled",    "errorMemory",
                                  "cycle",           "receiverOffset",  "transmitterOffset"};

@@ -13,6 +13,22 @@ inline QString FromSystemText(const std::string& text)
     return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
 }
 
+// Text for the terminal: its control characters (C0, DEL, C1) as \xNN, since an escape sequence
+// among them would recolour or retitle it; every other character as it is.
+inline QString TerminalText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // An exchange's time in milliseconds, to the microsecond, as reports and records give it.
 inline double DurationMilliseconds(const ExchangeRecord& record)
 {

@@ -1,5 +1,6 @@
 #include "port_run.h"
 
+#include "cli_text.h"
 #include "com_port.h"
 #include "exchange_text.h"
 #include "failure_words.h"
@@ -196,9 +197,10 @@ ExitCode ExitCodeOf(Verdict verdict)
 void PrintPortMessage(const std::string& portName, const UserMessage& message)
 {
     const std::lock_guard<std::mutex> hold(stderrLock);
+    // File names and device paths in it are the user's bytes: no escape sequence gets through.
+    const QByteArray text = TerminalText(FromSystemText(OneLine(message.text))).toLocal8Bit();
     std::fprintf(stderr, "quorix-cli: %s%s%s: %s\n", portName.c_str(),
-                 portName.empty() ? "" : ": ", message.title.c_str(),
-                 OneLine(message.text).c_str());
+                 portName.empty() ? "" : ": ", message.title.c_str(), text.constData());
 }
 
 void PrintPortLine(const std::string& portName, const std::string& text)

@@ -1,6 +1,7 @@
 #include "unit_run.h"
 
 #include "cli_log.h"
+#include "cli_text.h"
 #include "label_reader.h"
 #include "standard_output.h"
 #include "stop_signals.h"
@@ -25,15 +26,7 @@ QString shownLabel(const QString& label)
     if (label.isEmpty())
         return QStringLiteral("(no label)");
     // A label goes to the terminal: no control byte of a scanner's gets through as it is.
-    QString shown = QStringLiteral("\"");
-    for (const QChar c : label) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown + QLatin1Char('"');
+    return QLatin1Char('"') + TerminalText(label) + QLatin1Char('"');
 }
 
 void tallyUnit(Tally& tally, const PortReport& report)

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include "unread_keys.h"
 #include "value_text.h"
 
 #include <cstddef>
@@ -86,11 +87,48 @@ void addOffsetFinding(const OpenedFile& file, std::size_t key, const char* patte
     findings.push_back(core::fill(core::translate("FileCheck", pattern), {FormatInteger(value)}));
 }
 
+const char* kindWords(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Decimal:
+        return QT_TRANSLATE_NOOP("FileCheck", "no decimal number");
+    case ValueKind::Flag:
+        return QT_TRANSLATE_NOOP("FileCheck", "no flag (0 or 1)");
+    case ValueKind::Whole:
+        break;
+    }
+    return QT_TRANSLATE_NOOP("FileCheck", "no whole number");
+}
+
 }  // namespace
+
+std::vector<std::string> UnreadKeyFindings(const OpenedFile& file)
+{
+    std::vector<std::string> findings;
+    for (const UnreadKey& unread : UnreadKeys(file.entries)) {
+        const LoadSavePrint::KeyPlace& place = LoadSavePrint::KeyPlaces()[unread.index];
+        const std::string taken = RecordValueText(file.record, unread.index);
+        if (!unread.found) {
+            findings.push_back(core::fill(
+                core::translate("FileCheck",
+                                "The file gives no \"%1\" in section \"%2\": it reads as %3."),
+                {place.key, place.section, taken}));
+            continue;
+        }
+        findings.push_back(core::fill(
+            core::translate("FileCheck", "The file gives \"%1\" in section \"%2\" as \"%3\", "
+                                         "which is %4: it reads as %5."),
+            {place.key, place.section, ShownFound(*unread.found),
+             core::translate("FileCheck", kindWords(KindOfKey(unread.index))), taken}));
+    }
+    return findings;
+}
 
 std::vector<std::string> FileFindings(const OpenedFile& file, const TransferValues& values)
 {
-    std::vector<std::string> findings = ThresholdRefusals(values);
+    std::vector<std::string> findings = UnreadKeyFindings(file);
+    const std::vector<std::string> refusals = ThresholdRefusals(values);
+    findings.insert(findings.end(), refusals.begin(), refusals.end());
     addCommaFindings(file, findings);
     addCycleFinding(file, values, findings);
     addOffsetFinding(file, ReceiverEntry,

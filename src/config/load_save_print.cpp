@@ -99,6 +99,19 @@ void readSections(const std::vector<std::vector<std::string>>& entries, ConfigRe
 
 }  // namespace
 
+const std::array<LoadSavePrint::KeyPlace, LoadSavePrint::KeyCount>& LoadSavePrint::KeyPlaces()
+{
+    static const std::array<KeyPlace, KeyCount> places = [] {
+        std::array<KeyPlace, KeyCount> made{};
+        std::size_t i = 0;
+        for (const FileSection& section : fileSections())
+            for (const FileKey& key : section.keys)
+                made[i++] = {section.name, key.name};
+        return made;
+    }();
+    return places;
+}
+
 ini::FileResult LoadSavePrint::Save(const std::string& fileName, const ConfigRecord& record)
 {
     if (fileName.empty())

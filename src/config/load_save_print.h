@@ -18,6 +18,13 @@ public:
     // the keys are written; nothing where the file gave the key no value.
     using ReadEntries = std::array<std::optional<std::string>, KeyCount>;
 
+    // Where each key is written, in the same order.
+    struct KeyPlace {
+        std::string_view section;
+        std::string_view key;
+    };
+    static const std::array<KeyPlace, KeyCount>& KeyPlaces();
+
     // Writes the record's six sections into the file, keeping its other sections. An empty name
     // asks for nothing: ok, no file. Not ok, with the reason, when the file could not be written
     // (the old file is then whole).

@@ -10,6 +10,7 @@
 #include "tabform2.h"
 #include "tabform3.h"
 #include "tabform4.h"
+#include "unread_keys.h"
 #include "value_text.h"
 
 #include <QComboBox>
@@ -18,8 +19,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cstddef>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -67,6 +70,42 @@ QString chooseFile(QFileDialog& dialog, QFileDialog::AcceptMode mode)
         dialog.setDirectory(chosen.absolutePath());
         dialog.selectFile(name);
     }
+}
+
+// "Threshold 1 Lower = 0.00, Enabled = 0": each value with what the pages now show for it. A
+// threshold is named by its section (its key is always "Percent"), any other value by its key,
+// which no other section has.
+QString keyList(const std::vector<UnreadKey>& keys, const ConfigRecord& record, bool withFound)
+{
+    QStringList items;
+    for (const UnreadKey& key : keys) {
+        const LoadSavePrint::KeyPlace& place = LoadSavePrint::KeyPlaces()[key.index];
+        QString item = QLatin1String(KindOfKey(key.index) == ValueKind::Decimal ? place.section
+                                                                                 : place.key);
+        if (withFound)
+            item += QStringLiteral(" \"%1\"").arg(QString::fromStdString(ShownFound(*key.found)));
+        items << item + QStringLiteral(" = ")
+                     + QString::fromStdString(RecordValueText(record, key.index));
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+// Which of the nine values the file left to the record, and what the pages show for them.
+QString unreadKeysNote(const std::vector<UnreadKey>& keys, const ConfigRecord& record,
+                       const QString& name)
+{
+    std::vector<UnreadKey> missing;
+    std::vector<UnreadKey> unreadable;
+    for (const UnreadKey& key : keys)
+        (key.found ? unreadable : missing).push_back(key);
+    QStringList sentences;
+    if (!missing.empty())
+        sentences << ConfigFileCommands::tr("Missing in %1, kept as before: %2.")
+                         .arg(name, keyList(missing, record, false));
+    if (!unreadable.empty())
+        sentences << ConfigFileCommands::tr("Unreadable in %1, read as: %2.")
+                         .arg(name, keyList(unreadable, record, true));
+    return sentences.join(u' ');
 }
 
 QString integerText(std::int32_t value)
@@ -142,7 +181,7 @@ void ConfigFileCommands::openFile(const QString& chosenName)
     if (showNote) {
         const QString name = QFileInfo(QFile::decodeName(opened.name.c_str())).fileName();
         showNote(opened.holdsConfiguration()
-                     ? QString()
+                     ? unreadKeysNote(UnreadKeys(opened.entries), record, name)
                      : tr("No Quorix configuration in %1").arg(name));
     }
 }

@@ -27,8 +27,18 @@ bool ElidedLabel::isElided() const
     return text() != full;
 }
 
+void ElidedLabel::setWrapping(bool wrapping)
+{
+    wraps = wrapping;
+    setWordWrap(wrapping);
+    elide();
+    updateGeometry();
+}
+
 QSize ElidedLabel::sizeHint() const
 {
+    if (wraps)
+        return QLabel::sizeHint();
     const int whole = fontMetrics().horizontalAdvance(full) + 2 * margin() + 2;
     const int cap = fontMetrics().averageCharWidth() * PreferredCharacters;
     return {std::min(whole, cap), QLabel::sizeHint().height()};
@@ -36,6 +46,8 @@ QSize ElidedLabel::sizeHint() const
 
 QSize ElidedLabel::minimumSizeHint() const
 {
+    if (wraps)
+        return QLabel::minimumSizeHint();
     const QSize hint = QLabel::minimumSizeHint();
     return {fontMetrics().averageCharWidth() * MinimumCharacters, hint.height()};
 }
@@ -49,7 +61,8 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 void ElidedLabel::elide()
 {
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = room > 0 ? fontMetrics().elidedText(full, Qt::ElideMiddle, room) : full;
+    const QString shown =
+        !wraps && room > 0 ? fontMetrics().elidedText(full, Qt::ElideMiddle, room) : full;
     if (shown != text())
         setText(shown);
 }

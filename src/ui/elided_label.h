@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A one-line label that shortens its text in the middle when it lacks room (both ends of a
-// device path tell the most) and shows the whole text as its tooltip.
+// device path tell the most) and shows the whole text as its tooltip. Wrapping, it shows the
+// whole text on as many lines as it needs instead.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
@@ -12,6 +13,7 @@ public:
     void setFullText(const QString& text);
     QString fullText() const { return full; }
     bool isElided() const;
+    void setWrapping(bool wrapping);
     QSize sizeHint() const override;  // the whole text, up to PreferredCharacters
     QSize minimumSizeHint() const override;
 
@@ -24,4 +26,5 @@ private:
     void elide();
 
     QString full;
+    bool wraps = false;
 };

@@ -39,6 +39,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -77,13 +78,15 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     statusLine = new QLabel(ui->statusbar);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     statusLine->setAccessibleDescription(tr("Status line"));
-    ui->statusbar->addWidget(statusLine, 1);
+    ui->statusbar->addWidget(statusLine);
     fileNote = new ElidedLabel(ui->statusbar);
     fileNote->setObjectName(QStringLiteral("fileNote"));
+    fileNote->setWrapping(true);  // every value it names counts
+    fileNote->installEventFilter(this);
     fileNote->setAccessibleDescription(tr("Note on the file opened last"));
     showFileNoteColour();
     fileNote->hide();
-    ui->statusbar->addWidget(fileNote);
+    ui->statusbar->addWidget(fileNote, 1);  // the room a status text leaves
     result = new ResultField(ui->statusbar);
     ui->statusbar->addPermanentWidget(result);
 
@@ -205,7 +208,8 @@ void Quorix::setUp()
 void Quorix::fixGeometry()
 {
     adjustSize();
-    setFixedSize(size());
+    fixedSize = size();
+    setFixedSize(fixedSize);
     if (const QScreen* shownOn = screen())
         move(shownOn->availableGeometry().center() - rect().center());
 }
@@ -227,10 +231,7 @@ ConfigFileCommands& Quorix::fileCommands()
         return *files;
     files = std::make_unique<ConfigFileCommands>(*this, *comparators, *offsetAdjustment,
                                                  *errorHandling, messages);
-    files->setNoteTarget([this](const QString& note) {
-        fileNote->setFullText(note);
-        fileNote->setVisible(!note.isEmpty());
-    });
+    files->setNoteTarget([this](const QString& note) { showFileNote(note); });
     files->setUsedTarget([](const QString& name) { recent::Add(name); });
     return *files;
 }
@@ -355,6 +356,41 @@ void Quorix::backToIdle()
 void Quorix::storeSelectedPort()
 {
     settings->SetComNumber(serialInterface->GetComIndex() + 1);
+}
+
+void Quorix::showFileNote(const QString& note)
+{
+    fileNote->setFullText(note);
+    fileNote->setVisible(!note.isEmpty());
+    fitToFileNote();
+}
+
+// The window keeps its width and grows by the note's extra lines while one shows, so that the
+// whole note is read; without a note it has its own size again.
+void Quorix::fitToFileNote()
+{
+    if (fixedSize.isEmpty())
+        return;
+    int extra = 0;
+    if (!fileNote->isHidden()) {
+        ui->statusbar->layout()->activate();
+        const int needed = fileNote->heightForWidth(fileNote->width());
+        fileNote->setMinimumHeight(needed);
+        extra = std::max(0, needed - statusLine->sizeHint().height());
+    } else {
+        fileNote->setMinimumHeight(0);
+    }
+    const QSize size(fixedSize.width(), fixedSize.height() + extra);
+    if (size != this->size() || minimumSize() != size)
+        setFixedSize(size);
+}
+
+bool Quorix::eventFilter(QObject* watched, QEvent* event)
+{
+    // A status text beside the note narrows it: it may need another line then.
+    if (watched == fileNote && event->type() == QEvent::Resize && !fileNote->isHidden())
+        QTimer::singleShot(0, this, [this] { fitToFileNote(); });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Quorix::showFileNoteColour()

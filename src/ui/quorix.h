@@ -70,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildPages();
@@ -79,6 +80,8 @@ private:
     void setUp();
     void fixGeometry();
     void showFileNoteColour();
+    void showFileNote(const QString& note);
+    void fitToFileNote();
     void showAbout();
     void showGuide();
     void onPortOpened();
@@ -116,5 +119,6 @@ private:
     RecentFilesMenu* recent = nullptr;
     bool sending = false;  // the send button's exchange runs
     bool shownOnce = false;
+    QSize fixedSize;  // without a file note
     std::function<bool()> resultStillCurrent;  // whether the shown result is about these values
 };
