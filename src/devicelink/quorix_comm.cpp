@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -241,8 +242,8 @@ void QuorixComm::ShowOpenError(int index)
     record.portName = shown.text();
     record.outcome = ExchangeRecord::Outcome::OpenFailed;
     record.detail = openFailureInEnglish();
-    if (const std::string shown = openFailure(); shown != record.detail)
-        record.shownDetail = shown;
+    if (std::string inWords = openFailure(); inWords != record.detail)
+        record.shownDetail = std::move(inWords);
     log.record(record);
     std::string text = core::fill(
         core::translate("QuorixComm", "Couldn't open %1.\r\n\r\nEither the serial interface is "

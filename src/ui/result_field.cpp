@@ -91,8 +91,8 @@ void ResultField::showState()
 {
     const auto kind = failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton;
     const int iconSize = sign->width();
-    const QIcon sign = style()->standardIcon(kind);
-    sign->setPixmap(sign.pixmap(iconSize, iconSize, stale ? QIcon::Disabled : QIcon::Normal));
+    const QIcon mark = style()->standardIcon(kind);
+    sign->setPixmap(mark.pixmap(iconSize, iconSize, stale ? QIcon::Disabled : QIcon::Normal));
     const QString colour = stale    ? staleColour(palette()).name()
                            : failed ? failureColour(palette(), QPalette::Window).name()
                                     : QString();
