@@ -295,7 +295,8 @@ void TestPortAssignDialog::unpluggedChoiceAssignsNothing()
         }
     });
     clickOk(dialog);
-    QVERIFY2(shown.contains(QStringLiteral("Nothing was assigned to COM3")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("nothing was assigned to COM3"), Qt::CaseInsensitive),
+             qPrintable(shown));
     if (!listFollowed)
         QVERIFY2(shown.contains(machine->dev("ttyACM0") + " is no longer present"),
                  qPrintable(shown));

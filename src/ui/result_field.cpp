@@ -46,9 +46,13 @@ ResultField::ResultField(QWidget* parent) : QAbstractButton(parent)
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     int widest = 0;
-    // Room for the time beside the longest text as well, in every language.
     for (const QString& text : longestResults())
-        widest = std::max(widest, label->fontMetrics().horizontalAdvance(text + TimeSample));
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+    // A failed transfer keeps its time in every language: it tells one failure from the next.
+    for (const std::string& text : StoppedTransferResults()) {
+        const QString dated = QString::fromStdString(text) + TimeSample;
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(dated));
+    }
     setFixedWidth(iconSize + 12 + widest + LabelMargin);
     setCursor(Qt::PointingHandCursor);
     setToolTip(clickHint());
