@@ -12,8 +12,8 @@
 
 TabForm1::TabForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabForm1>())
 {
+    NameComboBoxesAsSet();  // before the layout names its combo box: Qt asks for it at once
     ui->setupUi(this);
-    NameComboBoxesAsSet();
     ui->combo_com->view()->setAccessibleName(ui->combo_com->accessibleName());
     ui->combo_com->setCurrentIndex(-1);
     // Looking the device up may scan /dev, so only a visible page does it.

@@ -20,8 +20,8 @@
 TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabForm4>()), device(access)
 {
+    NameComboBoxesAsSet();  // before the layout names its combo box: Qt asks for it at once
     ui->setupUi(this);
-    NameComboBoxesAsSet();
     ui->combo_cycle->view()->setAccessibleName(ui->combo_cycle->accessibleName());
     for (const std::string& entry : CycleEntries())
         ui->combo_cycle->addItem(QString::fromStdString(entry));
