@@ -13,6 +13,7 @@
 std::string ConclusionText(const OperationOutcome& outcome, const std::string& stoppedBy = {});
 
 // Tells the log how the operation of these records ended, on the port of its last record, in
-// English and in the window's language; tells nothing when there are no records (no port was involved).
+// English and in the window's language; tells nothing when there are no records (no port was
+// involved).
 void ConcludeOperation(ExchangeLog& log, const std::vector<ExchangeRecord>& records,
                        int expectedLines, const std::string& stoppedBy = {});
