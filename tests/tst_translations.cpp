@@ -20,6 +20,7 @@
 #include "window_translations.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -68,6 +69,7 @@ private slots:
     void qtDialogsInGerman();
     void germanWindowLogsInEnglish_data();
     void germanWindowLogsInEnglish();
+    void germanComboBoxesNamed();
     void germanResultsFit_data();
     void germanResultsFit();
     void germanWindowCutsNothing();
@@ -586,6 +588,27 @@ void TestTranslations::germanWindowLogsInEnglish()
         const QString result = rig.window.resultField().text();
         QVERIFY2(result.startsWith(QStringLiteral("Keine Antwort bei Zeile 1 \u00b7 ")),
                  qPrintable(result));
+    }
+}
+
+// A screen reader hears what a combo box is for in German as well, not only its value.
+void TestTranslations::germanComboBoxesNamed()
+{
+    const WindowTranslations translations(german());
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    const std::pair<const char*, QString> combos[] = {
+        {"combo_com", QStringLiteral("Serieller Port")},
+        {"combo_cycle", QStringLiteral("Fehlerl\u00f6schzyklus in Sekunden")}};
+    for (const auto& [name, spoken] : combos) {
+        auto* combo = child<QComboBox>(window, name);
+        QVERIFY(combo);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), spoken);
+        QCOMPARE(node->text(QAccessible::Value), combo->currentText());
+        QCOMPARE(node->child(0)->text(QAccessible::Name), spoken);
     }
 }
 
