@@ -132,6 +132,48 @@ def find_node(root, role, name=None):
     return None
 
 
+def all_nodes(root):
+    found = [root]
+    for child in children(root):
+        found += all_nodes(child)
+    return found
+
+
+def check_combo_boxes(title, window):
+    """A combo box named by its value alone, or a pop-up list without a name, fails."""
+    for combo in all_nodes(window):
+        if combo.getRole() != pyatspi.ROLE_COMBO_BOX:
+            continue
+        lists = [child for child in children(combo) if child.getRole() == pyatspi.ROLE_LIST]
+        values = {item.name for popup in lists for item in children(popup)}
+        if combo.name in values or not combo.name.strip():
+            failures.append(f"{title}: {describe(combo)} is named only by its value")
+        for popup in lists:
+            if not popup.name.strip():
+                failures.append(f"{title}: the pop-up list of {describe(combo)} has no name")
+
+
+def check_tool_bars(title, window):
+    """Every button of a tool bar has a name, shown or not (Qt's extension button)."""
+    for bar in all_nodes(window):
+        if bar.getRole() != pyatspi.ROLE_TOOL_BAR:
+            continue
+        for button in all_nodes(bar)[1:]:
+            if button.getRole() in ACTING_ROLES and not button.name.strip():
+                failures.append(f"{title}: a tool bar {button.getRoleName()} has no name")
+
+
+def check_result_field(window):
+    """The result field opens the log on a click: it reads as a button."""
+    field = next((node for node in all_nodes(window)
+                  if node.name == "Result of the last exchange"), None)
+    if field is None:
+        failures.append("main window: no result field")
+    elif field.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+        failures.append(f"main window: the result field is a {field.getRoleName()}, "
+                        "not a button")
+
+
 def window_of(application, name):
     return next((window for window in children(application)
                  if window.name == name
@@ -171,7 +213,10 @@ def check_main_window(application, actions):
         actions.press(page)
         wait_for(f"page {page.name!r}", lambda: current_page(tabs) == page.name)
         check.gather(frame)
+        check_combo_boxes("main window", frame)
     check.check()
+    check_tool_bars("main window", frame)
+    check_result_field(frame)
     actions.press(pages[0])
     return frame
 

@@ -12,9 +12,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QToolButton>
 
 #include <memory>
 #include <QTest>
@@ -31,6 +33,7 @@ private slots:
     void labelsNameTheirFields_data();
     void labelsNameTheirFields();
     void resultFieldSaysHowItEnded();
+    void popupListsAndMoreToolsNamed();
 };
 
 namespace {
@@ -127,6 +130,9 @@ void TestAccessibility::namesSayWhatControlsDo_data()
         << "checkbox_trm" << "Enable transmitter offset trimming";
     QTest::newRow("receiver offset") << "textb_rcv" << "Receiver offset";
     QTest::newRow("send") << "quorix_connect" << "Send Configuration to Quorix";
+    // Qt names a combo box by its value on Linux; its name is what it is for.
+    QTest::newRow("port") << "combo_com" << "Serial port";
+    QTest::newRow("cycle") << "combo_cycle" << "Error removal cycle in seconds";
     QTest::newRow("first upper threshold")
         << "textb_threshold1_upper" << "Comparator 1 upper threshold in %";
     QTest::newRow("second lower threshold")
@@ -180,6 +186,8 @@ void TestAccessibility::resultFieldSaysHowItEnded()
 {
     ResultField field;
     QCOMPARE(accessibleName(&field), QStringLiteral("Result of the last exchange"));
+    // A click opens the log: a screen reader must hear a button, not a filler.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&field)->role(), QAccessible::Button);
     ExchangeResult refused{"7 of 7 refused", "The device refused every line.", "21:09",
                            Verdict::Refused};
     field.showResult(refused);
@@ -187,10 +195,30 @@ void TestAccessibility::resultFieldSaysHowItEnded()
     QVERIFY(label);
     QVERIFY(accessibleName(label).startsWith(QStringLiteral("7 of 7 refused")));
     QVERIFY(field.accessibleDescription().contains(QStringLiteral("refused every line")));
+    QCOMPARE(accessibleName(&field), field.text());
+    QVERIFY(field.text().startsWith(QStringLiteral("7 of 7 refused")));
     QStringList signs;
     for (QLabel* part : field.findChildren<QLabel*>())
         signs << accessibleName(part);
     QVERIFY2(signs.contains(QStringLiteral("Failure")), qPrintable(signs.join(u'|')));
+}
+
+void TestAccessibility::popupListsAndMoreToolsNamed()
+{
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    for (const char* name : {"combo_com", "combo_cycle"}) {
+        auto* combo = child<QComboBox>(window, name);
+        QVERIFY(combo);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(box && box->childCount() >= 1);
+        QCOMPARE(box->child(0)->text(QAccessible::Name), accessibleName(combo));
+        QCOMPARE(box->text(QAccessible::Value), combo->currentText());
+    }
+    auto* more = window.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY(more);
+    QVERIFY(!accessibleName(more).isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

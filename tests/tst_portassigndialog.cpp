@@ -32,6 +32,8 @@ private slots:
     void danglingLinkWrittenThrough();
     void offersTheCurrentAssignment();
     void listFollowsPlugIn();
+    void unpluggedChoiceAssignsNothing_data();
+    void unpluggedChoiceAssignsNothing();
 
 private:
     void clickOk(PortAssignDialog& dialog);
@@ -263,6 +265,44 @@ void TestPortAssignDialog::listFollowsPlugIn()
     QCOMPARE(dialog.chosenPath(), machine->dev("ttyACM0"));  // the choice stays
     QVERIFY(machine->remove("ttyUSB1"));
     QTRY_COMPARE(dialog.deviceList().count(), 3);
+}
+
+void TestPortAssignDialog::unpluggedChoiceAssignsNothing_data()
+{
+    QTest::addColumn<bool>("listFollowed");
+    QTest::newRow("OK before the list follows") << false;
+    QTest::newRow("OK after the list followed") << true;
+}
+
+// The device chosen is unplugged while the dialog is open: OK says so and writes nothing.
+void TestPortAssignDialog::unpluggedChoiceAssignsNothing()
+{
+    QFETCH(bool, listFollowed);
+    PortAssignDialog dialog(3);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.choose(machine->dev("ttyACM0")));
+    QCOMPARE(dialog.deviceList().count(), 3);
+    QVERIFY(machine->remove("ttyACM0"));
+    if (listFollowed)
+        QTRY_COMPARE(dialog.deviceList().count(), 2);
+    QString shown;
+    QObject scope;
+    whenModal(scope, [&shown](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    clickOk(dialog);
+    QVERIFY2(shown.contains(QStringLiteral("nothing was assigned to COM3"), Qt::CaseInsensitive),
+             qPrintable(shown));
+    if (!listFollowed)
+        QVERIFY2(shown.contains(machine->dev("ttyACM0") + " is no longer present"),
+                 qPrintable(shown));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(settings->readSettingsFile(), QByteArray());
 }
 
 QTEST_MAIN(TestPortAssignDialog)

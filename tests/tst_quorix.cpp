@@ -2,6 +2,8 @@
 #include "config_file_commands.h"
 #include "config_record.h"
 #include "elided_label.h"
+#include "exchange_log_file.h"
+#include "file_bytes.h"
 #include "holder_watch.h"
 #include "file_bytes.h"
 #include "file_lines.h"
@@ -11,6 +13,7 @@
 #include "port_users.h"
 #include "quorix.h"
 #include "quorix_comm.h"
+#include "result_field.h"
 #include "simulated_ports.h"
 #include "start_configuration.h"
 #include "svg_icon.h"
@@ -25,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -82,6 +86,7 @@ private slots:
     void damagedFileNotedInFull_data();
     void damagedFileNotedInFull();
     void silentDeviceTimesOutOnce();
+    void timeOutEndsBeforeItsBox();
     void portStoredBeforeTransfer();
     void portStoredOnClose_data();
     void portStoredOnClose();
@@ -609,6 +614,56 @@ void TestQuorix::silentDeviceTimesOutOnce()
     QCOMPARE(rig.port.device.receivedLines(),
              Lines(StartLines.begin(), StartLines.begin() + 3));
     QVERIFY(isIdle(rig.window));
+}
+
+namespace {
+
+// The time a log file's line starts with, after its mark: "= 2026-12-13 13:14:05.123  COM2 ...".
+QDateTime lineTime(const QByteArray& line, int offset = 2)
+{
+    return QDateTime::fromString(QString::fromUtf8(line.mid(offset, 23)),
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+}  // namespace
+
+// The transfer's end is in the log file and in the result field while its time-out box is
+// still open, with the time the transfer ended; the session's line comes first.
+void TestQuorix::timeOutEndsBeforeItsBox()
+{
+    SimOptions options;
+    options.silentFromLine = 2;
+    WindowOnDevice rig(options);
+    QVERIFY(rig.shown());
+    QByteArray fileWhileShown;
+    QString resultWhileShown;
+    QDateTime boxShown;
+    rig.messages.setWhileShown([&](const UserMessage&) {
+        boxShown = QDateTime::currentDateTime();
+        rig.window.logFile().flush();
+        fileWhileShown = readBytes(rig.sandbox.stateHome() + "/quorix/communication.log");
+        resultWhileShown = rig.window.resultField().text();
+    });
+
+    rig.sendConfiguration();
+    QCOMPARE(rig.messages.titles(), std::vector<std::string>{"Quorix Timeout"});
+    QVERIFY2(resultWhileShown.startsWith(QStringLiteral("No answer at line 2")),
+             qPrintable(resultWhileShown));
+    const QList<QByteArray> lines = fileWhileShown.trimmed().split('\n');
+    QVERIFY2(lines.size() >= 4, fileWhileShown.constData());
+    QVERIFY2(lines[0].startsWith("= session started "), fileWhileShown.constData());
+    const QByteArray& outcome = lines.back();
+    QVERIFY2(outcome.contains("outcome: no answer (2 of 7 lines sent)"), outcome.constData());
+    const QByteArray& timedOut = lines[lines.size() - 2];
+    QVERIFY2(timedOut.contains("no answer (time-out)"), timedOut.constData());
+    QVERIFY(lineTime(outcome).isValid() && lineTime(timedOut).isValid());
+    QVERIFY(lineTime(timedOut) <= lineTime(outcome));
+    QVERIFY(lineTime(outcome) <= boxShown);
+    // The session began before its first exchange (the session line has whole seconds).
+    const QDateTime started = QDateTime::fromString(
+        QString::fromUtf8(lines[0].mid(18, 19)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QByteArray& first = lines[1].startsWith("= written") ? lines[2] : lines[1];
+    QVERIFY2(started.isValid() && started <= lineTime(first), fileWhileShown.constData());
 }
 
 void TestQuorix::portStoredBeforeTransfer()

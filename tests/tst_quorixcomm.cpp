@@ -138,7 +138,13 @@ void TestQuorixComm::timeout()
     QCOMPARE(rig.messages.count(), 1);
     const UserMessage& shown = rig.messages.last();
     QCOMPARE(shown.title, std::string("Quorix Timeout"));
-    QCOMPARE(shown.text, TimeoutText);
+    // The specified words, then a paragraph with the cause and the fix.
+    QCOMPARE(shown.text.substr(0, TimeoutText.size()), TimeoutText);
+    const std::string second = shown.text.substr(TimeoutText.size());
+    QVERIFY2(second.rfind("\r\n", 0) == 0 && second.find("\"cf 3\"") != std::string::npos
+                 && second.find("switched on") != std::string::npos
+                 && second.find("cable") != std::string::npos,
+             second.c_str());
     QVERIFY(shown.icon == MessageIcon::Error);
     QVERIFY(shown.buttons == MessageButtons::Ok);
     QVERIFY(!rig.comm.lineReceived());

@@ -1,5 +1,7 @@
 #include "config_file_commands.h"
+#include "exchange_log_file.h"
 #include "exchange_result.h"
+#include "file_bytes.h"
 #include "log_window.h"
 #include "open_failure.h"
 #include "orvandel.h"
@@ -9,6 +11,7 @@
 #include "run_program.h"
 #include "scoped_com_mapping.h"
 #include "session_log.h"
+#include "tabform1.h"
 #include "test_support.h"
 #include "transfer.h"
 #include "usage_guide.h"
@@ -17,6 +20,7 @@
 #include "window_translations.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -66,6 +70,9 @@ private slots:
     void messagesInGerman_data();
     void messagesInGerman();
     void qtDialogsInGerman();
+    void germanWindowLogsInEnglish_data();
+    void germanWindowLogsInEnglish();
+    void germanComboBoxesNamed();
     void germanResultsFit_data();
     void germanResultsFit();
     void germanWindowCutsNothing();
@@ -547,6 +554,70 @@ void TestTranslations::qtDialogsInGerman()
     QCOMPARE(child<QLabel>(dialog, "lookInLabel")->text(), QStringLiteral("Suchen in:"));
     auto* buttons = child<QDialogButtonBox>(dialog, "buttonBox");
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+}
+
+void TestTranslations::germanWindowLogsInEnglish_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QByteArray>("english");
+    QTest::newRow("no answer") << true << QByteArray("outcome: no answer (1 of 7 lines sent)");
+    QTest::newRow("not opened")
+        << false << QByteArray("port could not be opened: /nonexistent/ttyQX7: ");
+}
+
+// The log file is one format for every program: a German window writes its lines in English,
+// while its own log window and result field speak German.
+void TestTranslations::germanWindowLogsInEnglish()
+{
+    QFETCH(bool, opens);
+    QFETCH(QByteArray, english);
+    const WindowTranslations translations(german());
+    SimOptions options;
+    options.silent = true;
+    WindowOnDevice rig(options);
+    QVERIFY(rig.shown());
+    std::optional<ScopedComMapping> missing;
+    if (!opens) {
+        missing.emplace(7, "/nonexistent/ttyQX7");
+        rig.window.serialPage().SetComIndex(6);
+    }
+    rig.sendConfiguration();
+    QCOMPARE(rig.messages.count(), 1);
+    rig.window.logFile().flush();
+    const QByteArray file = readBytes(rig.sandbox.stateHome() + "/quorix/communication.log");
+    QVERIFY2(file.contains(english), file.constData());
+    QVERIFY2(file.contains("outcome: "), file.constData());
+    for (const char* german : {"Ergebnis", "Antwort", "Zeile", "gesendet", "Port", "zugeordnet"})
+        QVERIFY2(!file.contains(german), file.constData());
+    const QString shown = rig.window.showCommunicationLog().shownText();
+    QVERIFY2(shown.contains(QStringLiteral("Ergebnis: ")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("outcome: ")), qPrintable(shown));
+    if (opens) {  // the German result has room for its time as the English one has
+        const QString result = rig.window.resultField().text();
+        QVERIFY2(result.startsWith(QStringLiteral("Keine Antwort bei Zeile 1 \u00b7 ")),
+                 qPrintable(result));
+    }
+}
+
+// A screen reader hears what a combo box is for in German as well, not only its value.
+void TestTranslations::germanComboBoxesNamed()
+{
+    const WindowTranslations translations(german());
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    const std::pair<const char*, QString> combos[] = {
+        {"combo_com", QStringLiteral("Serieller Port")},
+        {"combo_cycle", QStringLiteral("Fehlerl\u00f6schzyklus in Sekunden")}};
+    for (const auto& [name, spoken] : combos) {
+        auto* combo = child<QComboBox>(window, name);
+        QVERIFY(combo);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), spoken);
+        QCOMPARE(node->text(QAccessible::Value), combo->currentText());
+        QCOMPARE(node->child(0)->text(QAccessible::Name), spoken);
+    }
 }
 
 void TestTranslations::germanResultsFit_data()

@@ -190,7 +190,7 @@
 <context>
     <name>ExchangeText</name>
     <message>
-        <location filename="../src/devicelink/exchange_text.cpp" line="+86"/>
+        <location filename="../src/devicelink/exchange_text.cpp" line="+91"/>
         <source> (received &quot;%1&quot;)</source>
         <translation> (empfangen &quot;%1&quot;)</translation>
     </message>
@@ -824,7 +824,7 @@ the next serial device present that no other COM name has</source>
 das nächste vorhandene serielle Gerät, das kein anderer COM-Name hat</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+14"/>
         <source>
 assigned now</source>
         <translation>
@@ -838,7 +838,26 @@ assigned now, not present</source>
 jetzt zugewiesen, nicht vorhanden</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+9"/>
+        <source>%1 was unplugged: choose again.</source>
+        <translation>%1 wurde ausgesteckt: bitte neu wählen.</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>No device is chosen, so nothing was assigned to COM%1. Choose one in the list.</source>
+        <translation>Kein Gerät gewählt, daher wurde COM%1 nichts zugeordnet. Wählen Sie eines aus der Liste.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is no longer present: it was unplugged while this window was open. Nothing was assigned to COM%2.
+
+Plug it in again, or choose another device.</source>
+        <translation>%1 ist nicht mehr vorhanden: Es wurde ausgesteckt, während dieses Fenster offen war. COM%2 wurde nichts zugeordnet.
+
+Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>The settings file %1 could not be written. Check that its folder exists and you may write to it.</source>
         <translation>Die Einstellungsdatei %1 konnte nicht geschrieben werden. Prüfen Sie, ob ihr Ordner existiert und Sie darin schreiben dürfen.</translation>
     </message>
@@ -1013,7 +1032,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+80"/>
+        <location filename="../src/ui/quorix.cpp" line="+81"/>
         <source>Status line</source>
         <translation>Statuszeile</translation>
     </message>
@@ -1023,7 +1042,7 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Hinweis zur zuletzt geöffneten Datei</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+53"/>
         <source>Properties</source>
         <translation>Eigenschaften</translation>
     </message>
@@ -1058,12 +1077,17 @@ jetzt zugewiesen, nicht vorhanden</translation>
         <translation>Beendet das Programm</translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+3"/>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
+    <message>
+        <location line="+120"/>
         <source>Connection to Quorix established.</source>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+63"/>
         <source>Also written to %1</source>
         <translation>Auch geschrieben in %1</translation>
     </message>
@@ -1076,7 +1100,25 @@ jetzt zugewiesen, nicht vorhanden</translation>
 <context>
     <name>QuorixComm</name>
     <message>
-        <location filename="../src/devicelink/quorix_comm.cpp" line="+134"/>
+        <location filename="../src/devicelink/quorix_comm.cpp" line="+76"/>
+        <source>The device behind %1 went away during the exchange: the adapter was unplugged or lost its power.<byte value="xd"/>
+Plug it in again, then send once more.<byte value="xd"/>
+</source>
+        <translation>Das Gerät an %1 ist während des Austauschs verschwunden: Der Adapter wurde ausgesteckt oder hat keinen Strom mehr.<byte value="xd"/>
+Stecken Sie ihn wieder ein und senden Sie erneut.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Nothing came back on %1 within %2 s of the line &quot;%3&quot;.<byte value="xd"/>
+Check that the Quorix is switched on and that its cable is plugged in firmly at both ends, then send once more.<byte value="xd"/>
+</source>
+        <translation>Auf %1 kam innerhalb von %2 s keine Antwort auf die Zeile &quot;%3&quot;.<byte value="xd"/>
+Prüfen Sie, ob der Quorix eingeschaltet ist und sein Kabel an beiden Enden fest steckt, und senden Sie dann erneut.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <location line="+76"/>
         <source>Quorix Timeout</source>
         <translation>Quorix-Zeitüberschreitung</translation>
     </message>
@@ -1092,7 +1134,7 @@ Quorix antwortet nicht auf die Konfigurationsdaten.<byte value="xd"/>
 </translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+91"/>
         <source>Couldn&apos;t open %1.<byte value="xd"/>
 <byte value="xd"/>
 Either the serial interface is not available or<byte value="xd"/>
@@ -1135,12 +1177,12 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
 <context>
     <name>ResultField</name>
     <message>
-        <location filename="../src/ui/result_field.cpp" line="+51"/>
+        <location filename="../src/ui/result_field.cpp" line="+61"/>
         <source>Result of the last exchange</source>
         <translation>Ergebnis des letzten Austauschs</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+41"/>
         <source>The values have changed since: this result is about the values sent then, not the values shown now.</source>
         <translation>Die Werte wurden seither geändert: dieses Ergebnis gilt für die damals gesendeten Werte, nicht für die jetzt angezeigten.</translation>
     </message>
@@ -1178,7 +1220,7 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
         <translation>%1 lehnt die Leitungseinstellungen ab: %2</translation>
     </message>
     <message>
-        <location line="+172"/>
+        <location line="+183"/>
         <source>no serial device is assigned to %1</source>
         <translation>%1 ist kein serielles Gerät zugewiesen</translation>
     </message>
@@ -1410,12 +1452,12 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/ui/tabform4.cpp" line="+38"/>
+        <location filename="../src/ui/tabform4.cpp" line="+47"/>
         <source>Remove errors</source>
         <translation>Fehler löschen</translation>
     </message>
     <message>
-        <location filename="../src/ui/tabform4.cpp" line="-16"/>
+        <location filename="../src/ui/tabform4.cpp" line="-18"/>
         <source>Quorix Fehler löschen</source>
         <translation>Quorix Fehler löschen</translation>
     </message>

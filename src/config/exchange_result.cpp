@@ -191,6 +191,24 @@ ExchangeResult OpenFailureResult(const std::string& portName, const std::string&
     return openFailure(portName, cause, Clock::now());
 }
 
+std::vector<std::string> StoppedTransferResults()
+{
+    std::vector<std::string> texts;
+    const ExchangeRecord::Outcome ends[] = {
+        ExchangeRecord::Outcome::Answered, ExchangeRecord::Outcome::TimedOut,
+        ExchangeRecord::Outcome::DeviceGone, ExchangeRecord::Outcome::Cancelled};
+    for (auto end : ends) {
+        ExchangeRecord record;
+        record.outcome = end;  // an empty answer when answered
+        std::vector<ExchangeRecord> records(TransferLineCount - 1);
+        for (ExchangeRecord& before : records)
+            before.answer = "OK";
+        records.push_back(record);
+        texts.push_back(TransferResult(records, TransferLineCount).text);
+    }
+    return texts;
+}
+
 std::vector<std::string> LongestResults()
 {
     // Every way a line can end, as the last of seven and as the one line of a command.

@@ -35,3 +35,6 @@ ExchangeResult OpenFailureResult(const std::string& portName, const std::string&
 
 // The longest text of every kind of result, for sizing a field that shows them whole.
 std::vector<std::string> LongestResults();
+// The texts of a transfer stopped at a line, every way it can stop: a field has room for the
+// time beside them, which tells one failed transfer from the next.
+std::vector<std::string> StoppedTransferResults();

@@ -34,7 +34,9 @@ void ConcludeOperation(ExchangeLog& log, const std::vector<ExchangeRecord>& reco
     conclusion.when = std::chrono::system_clock::now();
     conclusion.portName = last.portName;
     conclusion.devicePath = last.devicePath;
-    conclusion.text = ConclusionText(outcome, stoppedBy);
+    conclusion.shownText = ConclusionText(outcome, stoppedBy);
+    const core::EnglishTexts english;  // a log file reads the same from every program
+    conclusion.text = ConclusionText(ClassifyOperation(records, expectedLines), stoppedBy);
     conclusion.failed = outcome.verdict != Verdict::Done || !stoppedBy.empty();
     conclusion.operation = last.operation;
     log.conclude(conclusion);

@@ -12,7 +12,8 @@
 // stop request ended names that in place of the verdict: "outcome: stopped by SIGINT (2 of 7 ...)".
 std::string ConclusionText(const OperationOutcome& outcome, const std::string& stoppedBy = {});
 
-// Tells the log how the operation of these records ended, on the port of its last record; tells
-// nothing when there are no records (no port was involved).
+// Tells the log how the operation of these records ended, on the port of its last record, in
+// English and in the window's language; tells nothing when there are no records (no port was
+// involved).
 void ConcludeOperation(ExchangeLog& log, const std::vector<ExchangeRecord>& records,
                        int expectedLines, const std::string& stoppedBy = {});

@@ -77,7 +77,7 @@ OperationOutcome ClassifyOperation(const std::vector<ExchangeRecord>& records,
         if (line == Verdict::NotOpened || line == Verdict::ValuesRefused) {
             outcome.verdict = line;
             outcome.stopReason = stopReason(record);
-            outcome.detail = record.detail;
+            outcome.detail = record.detailShown();
             return outcome;  // nothing more belongs to this operation
         }
         ++outcome.sent;

@@ -142,7 +142,11 @@ TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& 
     RememberingSink remembering(messages);
     const auto send = [&comm](const std::string& line) { return comm.SendCommand(line); };
     const TransferOutcome outcome = TransferConfiguration(values, send, remembering, status);
-    if (outcome == TransferOutcome::Refused)
-        comm.recordRefusal(remembering.lastText);
+    if (outcome == TransferOutcome::Refused) {
+        const core::EnglishTexts english;  // the log file's words
+        const std::vector<std::string> refusals = ThresholdRefusals(values);
+        comm.recordRefusal(refusals.empty() ? remembering.lastText : refusals.front(),
+                           remembering.lastText);
+    }
     return outcome;
 }

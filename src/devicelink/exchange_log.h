@@ -23,9 +23,12 @@ struct ExchangeRecord {
     Outcome outcome = Outcome::Answered;
     std::string answer;
     std::string received;    // every byte that arrived during the wait, as it came (line ends too)
-    std::string detail;
+    std::string detail;       // in English, as files and reports say it
+    std::string shownDetail;  // the same in the window's language; empty when no other
     std::chrono::microseconds duration{0};  // from the write to the answer or the end of the wait
     std::uint64_t operation = 0;  // the operation that made it (see ExchangeLog); 0 = none
+
+    const std::string& detailShown() const { return shownDetail.empty() ? detail : shownDetail; }
 };
 
 // How an operation of one or more exchanges ended, in the words of the layer that judges it:
@@ -34,9 +37,12 @@ struct ExchangeConclusion {
     std::chrono::system_clock::time_point when;
     std::string portName;
     std::string devicePath;
-    std::string text;     // "outcome: done (7 of 7 lines sent)"
+    std::string text;       // "outcome: done (7 of 7 lines sent)", in English for every file
+    std::string shownText;  // the same in the window's language; empty when no other
     bool failed = false;  // anything but done; stands out as an answer other than "OK" does
     std::uint64_t operation = 0;
+
+    const std::string& textShown() const { return shownText.empty() ? text : shownText; }
 };
 
 // Receives every record; called on the thread that runs the exchange and must not block it.

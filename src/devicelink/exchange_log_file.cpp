@@ -9,18 +9,18 @@
 
 namespace {
 
-QByteArray sessionLine()
+QByteArray sessionLine(const QDateTime& started)
 {
     return "= session started "
-           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-           + '\n';
+           + started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + '\n';
 }
 
 // What the file is owed besides the records: the session line until it is written, and how
 // many records were lost since, with why. It goes out with the next record that can be written.
 class Owed {
 public:
-    explicit Owed(const std::string& writer) : session(sessionLine().toStdString())
+    Owed(const std::string& writer, const QDateTime& started)
+        : session(sessionLine(started).toStdString())
     {
         if (!writer.empty())
             session += "= written by " + writer + '\n';
@@ -55,9 +55,9 @@ using Entry = ExchangeLogFile::Entry;
 std::string lineOf(const Entry& entry, const std::string& writer)
 {
     if (const auto* record = std::get_if<ExchangeRecord>(&entry))
-        return FormatExchange(*record, LogTime::DateAndTime) + '\n';
+        return FormatExchange(*record, LogTime::DateAndTime, LogWords::English) + '\n';
     const std::string line = FormatConclusion(std::get<ExchangeConclusion>(entry),
-                                              LogTime::DateAndTime);
+                                              LogTime::DateAndTime, LogWords::English);
     return writer.empty() ? line + '\n' : line + "  (" + writer + ")\n";
 }
 
@@ -96,7 +96,7 @@ void settle(SharedLogFile& file, Owed& owed)
 }  // namespace
 
 ExchangeLogFile::ExchangeLogFile(std::string path, std::int64_t bound)
-    : filePath(std::move(path)), limit(bound)
+    : filePath(std::move(path)), limit(bound), started(QDateTime::currentDateTime())
 {
 }
 
@@ -175,7 +175,7 @@ void ExchangeLogFile::run()
     SharedLogFile file(filePath, limit);
     std::unique_lock lock(mutex);
     const std::string program = writer;
-    Owed owed(program);
+    Owed owed(program, started);
     for (;;) {
         wake.wait(lock, [this] { return stopping || !queue.empty() || dropped > 0; });
         if (queue.empty() && dropped == 0)

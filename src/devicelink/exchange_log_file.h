@@ -2,6 +2,8 @@
 
 #include "exchange_log.h"
 
+#include <QDateTime>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -52,6 +54,8 @@ private:
 
     const std::string filePath;
     const std::int64_t limit;
+    // The session's line comes before its records: it carries this time, not the first write's.
+    const QDateTime started;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -76,8 +77,12 @@ bool IsOkAnswer(const ExchangeRecord& record)
     return record.outcome == ExchangeRecord::Outcome::Answered && record.answer == "OK";
 }
 
-std::string OutcomeText(const ExchangeRecord& record)
+std::string OutcomeText(const ExchangeRecord& record, LogWords words)
 {
+    std::optional<core::EnglishTexts> english;
+    if (words == LogWords::English)
+        english.emplace();
+    const std::string& detail = words == LogWords::English ? record.detail : record.detailShown();
     using Outcome = ExchangeRecord::Outcome;
     switch (record.outcome) {
     case Outcome::Answered: {
@@ -91,33 +96,33 @@ std::string OutcomeText(const ExchangeRecord& record)
     case Outcome::DeviceGone: return core::translate("ExchangeText", "device gone");
     case Outcome::OpenFailed:
         return core::fill(core::translate("ExchangeText", "port could not be opened: %1"),
-                          {OneLine(record.detail)});
+                          {OneLine(detail)});
     case Outcome::ValuesRefused:
         return core::fill(core::translate("ExchangeText", "values refused: %1"),
-                          {OneLine(record.detail)});
+                          {OneLine(detail)});
     case Outcome::Cancelled:
         return core::translate("ExchangeText", "wait ended: the window was closed");
     }
     return {};
 }
 
-std::string FormatExchange(const ExchangeRecord& record, LogTime time)
+std::string FormatExchange(const ExchangeRecord& record, LogTime time, LogWords words)
 {
     using Outcome = ExchangeRecord::Outcome;
     std::string line = (IsOkAnswer(record) ? "  " : "! ")
                        + placeText(record.when, record.portName, record.devicePath, time);
     if (record.outcome == Outcome::OpenFailed || record.outcome == Outcome::ValuesRefused)
-        return line + "  " + OutcomeText(record);
+        return line + "  " + OutcomeText(record, words);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(record.duration);
-    return line + "  > \"" + VisibleBytes(record.sent) + "\"  < " + OutcomeText(record) + "  ("
-           + std::to_string(ms.count()) + " ms)";
+    return line + "  > \"" + VisibleBytes(record.sent) + "\"  < " + OutcomeText(record, words)
+           + "  (" + std::to_string(ms.count()) + " ms)";
 }
 
-std::string FormatConclusion(const ExchangeConclusion& conclusion, LogTime time)
+std::string FormatConclusion(const ExchangeConclusion& conclusion, LogTime time, LogWords words)
 {
     return (conclusion.failed ? "! " : "= ")
            + placeText(conclusion.when, conclusion.portName, conclusion.devicePath, time) + "  "
-           + conclusion.text;
+           + (words == LogWords::English ? conclusion.text : conclusion.textShown());
 }
 
 std::string OneLine(const std::string& text)

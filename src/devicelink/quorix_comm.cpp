@@ -3,6 +3,7 @@
 #include "shown_text.h"
 
 #include "com_port.h"
+#include "exchange_text.h"
 #include "message_sink.h"
 #include "open_failure.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -63,6 +65,26 @@ int nextStepMs(std::chrono::steady_clock::time_point deadline)
         deadline - std::chrono::steady_clock::now());
     return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0,
                                                          QuorixComm::StepMilliseconds));
+}
+
+// The cause of a missing answer and what to do about it, in a technician's terms.
+std::string explainNoAnswer(const ExchangeRecord& record, bool deviceGone)
+{
+    const std::string port = record.devicePath.empty() || record.devicePath == record.portName
+        ? record.portName : record.portName + " (" + record.devicePath + ')';
+    if (deviceGone)
+        return core::fill(core::translate("QuorixComm",
+                                          "The device behind %1 went away during the exchange: "
+                                          "the adapter was unplugged or lost its power.\r\n"
+                                          "Plug it in again, then send once more.\r\n"),
+                          {port});
+    return core::fill(core::translate("QuorixComm",
+                                      "Nothing came back on %1 within %2 s of the line \"%3\".\r\n"
+                                      "Check that the Quorix is switched on and that its cable "
+                                      "is plugged in firmly at both ends, then send once more."
+                                      "\r\n"),
+                      {port, std::to_string(QuorixComm::AnswerTimeoutMilliseconds / 1000),
+                       VisibleBytes(record.sent)});
 }
 
 }  // namespace
@@ -130,10 +152,12 @@ std::string QuorixComm::SendCommand(const std::string& command)
     if (!*stillAlive || end == WaitEnd::Cancelled)
         return {};
     if (end != WaitEnd::Line) {
+        // The specified words stay; the second paragraph tells the cause and its fix.
         messages.show({MessageIcon::Error, MessageButtons::Ok,
                        core::translate("QuorixComm", "Quorix Timeout"),
                        core::translate("QuorixComm", "Timeout!\r\n\r\nQuorix doesn't respond "
-                                                     "upon configuration data.\r\n")});
+                                                     "upon configuration data.\r\n")
+                           + "\r\n" + explainNoAnswer(record, end == WaitEnd::DeviceGone)});
         if (!*stillAlive)
             return {};
         lastLine_.clear();
@@ -217,7 +241,9 @@ void QuorixComm::ShowOpenError(int index)
     const ComPort shown = ComPort::fromIndex(index);
     record.portName = shown.text();
     record.outcome = ExchangeRecord::Outcome::OpenFailed;
-    record.detail = openFailure();
+    record.detail = openFailureInEnglish();
+    if (std::string inWords = openFailure(); inWords != record.detail)
+        record.shownDetail = std::move(inWords);
     log.record(record);
     std::string text = core::fill(
         core::translate("QuorixComm", "Couldn't open %1.\r\n\r\nEither the serial interface is "
@@ -234,11 +260,13 @@ void QuorixComm::ShowOpenError(int index)
                    core::translate("QuorixComm", "Quorix Error"), text});
 }
 
-void QuorixComm::recordRefusal(const std::string& message)
+void QuorixComm::recordRefusal(const std::string& message, const std::string& shownMessage)
 {
     ExchangeRecord record = newRecord();
     record.outcome = ExchangeRecord::Outcome::ValuesRefused;
     record.detail = message;
+    if (!shownMessage.empty() && shownMessage != message)
+        record.shownDetail = shownMessage;
     log.record(record);
 }
 

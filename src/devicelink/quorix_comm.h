@@ -27,8 +27,9 @@ public:
     std::string SendCommand(const std::string& command);
     // Shows the open-failure message; the failure and its cause go to the exchange log first.
     void ShowOpenError(int index);
-    // Records that nothing was sent because the values were refused with this message.
-    void recordRefusal(const std::string& message);
+    // Records that nothing was sent because the values were refused with this message (in
+    // English; the user was shown shownMessage, when it is another).
+    void recordRefusal(const std::string& message, const std::string& shownMessage = {});
     // Every exchange, open failure and refusal is reported here.
     ExchangeLog& exchangeLog() { return log; }
 

@@ -66,6 +66,14 @@ struct Rs232Class::State {
     {
     }
 
+    // The window's words, and English ones for the log file.
+    void describeFailure(const PortFailure& failure)
+    {
+        openFailureText = describeOpenFailure(lastPath, failure);
+        const core::EnglishTexts english;
+        openFailureEnglish = describeOpenFailure(lastPath, failure);
+    }
+
     ChunkHandoff handoff;
     std::unique_ptr<SerialBackend> backend;
     ComPort port = ComPort::fromIndex(0);
@@ -73,6 +81,7 @@ struct Rs232Class::State {
     std::string lastPath;
     PortFailure ownFailure;  // a failure found before the back end was asked
     std::string openFailureText;
+    std::string openFailureEnglish;
     HolderLookup lookup;                     // started by BeginOpen, taken by FinishOpen
     SharedHolderScan* sharedScan = nullptr;
     HolderWatch* watch = nullptr;
@@ -213,14 +222,20 @@ bool Rs232Class::claimPort()
         return false;  // keep the connection that is open
     }
     impl->openFailureText.clear();
+    impl->openFailureEnglish.clear();
     const ComPort& port = impl->port;
     impl->lastPath = deviceOf(port);
     if (impl->lastPath.empty()) {
         impl->ownFailure = {PortError::Unmapped, 0, {}, {}};
-        impl->openFailureText = core::fill(
-            port.valid() ? core::translate("Rs232", "no serial device is assigned to %1")
-                         : core::translate("Rs232", "there is no port %1"),
-            {port.text()});
+        const auto unmapped = [&port] {
+            return core::fill(
+                port.valid() ? core::translate("Rs232", "no serial device is assigned to %1")
+                             : core::translate("Rs232", "there is no port %1"),
+                {port.text()});
+        };
+        impl->openFailureText = unmapped();
+        const core::EnglishTexts english;
+        impl->openFailureEnglish = unmapped();
         return false;
     }
     if (impl->watch) {
@@ -232,7 +247,7 @@ bool Rs232Class::claimPort()
             impl->watch->ownOpened(impl->lastPath);
         return true;
     }
-    impl->openFailureText = describeOpenFailure(impl->lastPath, impl->backend->lastFailure());
+    impl->describeFailure(impl->backend->lastFailure());
     return false;
 }
 
@@ -272,13 +287,13 @@ bool Rs232Class::startClaimed(std::vector<PortUser> holders)
         impl->backend->close();
         impl->ownFailure = {PortError::Busy, EBUSY, std::generic_category().message(EBUSY),
                             std::move(holders)};
-        impl->openFailureText = describeOpenFailure(impl->lastPath, impl->ownFailure);
+        impl->describeFailure(impl->ownFailure);
         return false;
     }
     impl->handoff.reset();
     if (impl->backend->start(impl->settings, impl->handoff))
         return true;
-    impl->openFailureText = describeOpenFailure(impl->lastPath, impl->backend->lastFailure());
+    impl->describeFailure(impl->backend->lastFailure());
     return false;
 }
 
@@ -317,6 +332,7 @@ bool Rs232Class::isOpen() const { return impl->backend->isOpen(); }
 bool Rs232Class::deviceGone() const { return impl->backend->deviceGone(); }
 std::string Rs232Class::devicePath() const { return impl->lastPath; }
 std::string Rs232Class::openFailure() const { return impl->openFailureText; }
+std::string Rs232Class::openFailureInEnglish() const { return impl->openFailureEnglish; }
 
 PortFailure Rs232Class::lastFailure() const
 {

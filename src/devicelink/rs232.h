@@ -87,6 +87,7 @@ public:
     std::string devicePath() const;  // the device opened last
     PortFailure lastFailure() const;  // why the last Open or Write failed
     std::string openFailure() const; // why the last Open failed; empty after a successful one
+    std::string openFailureInEnglish() const;  // the same for the log file
 
 private:
     bool claimPort();

@@ -4,8 +4,26 @@
 
 namespace core {
 
+namespace {
+
+thread_local bool englishOnly = false;
+
+}  // namespace
+
+EnglishTexts::EnglishTexts() : before(englishOnly)
+{
+    englishOnly = true;
+}
+
+EnglishTexts::~EnglishTexts()
+{
+    englishOnly = before;
+}
+
 std::string translate(const char* context, const char* source)
 {
+    if (englishOnly)
+        return source;
     return QCoreApplication::translate(context, source).toStdString();
 }
 

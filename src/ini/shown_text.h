@@ -8,6 +8,19 @@
 // installs no translator, so there, as in the core's tests, each is its English source text.
 namespace core {
 
+// While one lives, translate gives this thread the English source texts: for the lines of a
+// file that every program shares, whatever the window's language.
+class EnglishTexts {
+public:
+    EnglishTexts();
+    ~EnglishTexts();
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+
+private:
+    bool before;
+};
+
 // lupdate finds the calls of this function by its name: context and text are string literals.
 std::string translate(const char* context, const char* source);
 

@@ -1,6 +1,7 @@
 #include "device_access.h"
 
 #include "exchange_result.h"
+#include "message_hold.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
 #include "quorix_comm.h"
@@ -33,6 +34,7 @@ bool DeviceAccess::finishOpen()
 
 bool DeviceAccess::failed()
 {
+    const HeldMessages held(messageHold_);
     reportResult(OpenFailureResult(comm_.portName(), comm_.openFailure()));
     // The press that wanted the port ends here: the log says so as it says a transfer's end.
     OperationRecords opening(comm_.exchangeLog());

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class MessageHold;
 class QuorixComm;
 struct ExchangeResult;
 
@@ -21,6 +22,9 @@ public:
     // The look for programs holding the selected port is kept ready before a press asks.
     void watchSelectedPort();
     QuorixComm& comm() { return comm_; }
+    // The hold an operation keeps its boxes in until its end is logged and shown; may be null.
+    void setMessageHold(MessageHold* hold) { messageHold_ = hold; }
+    MessageHold* messageHold() { return messageHold_; }
 
     // Whether a result still describes the values on the pages; none: it is about no values.
     using StillCurrent = std::function<bool()>;
@@ -36,5 +40,6 @@ private:
     QuorixComm& comm_;
     std::function<int()> selectedPortIndex;
     ResultTarget resultTarget;
+    MessageHold* messageHold_ = nullptr;
     int openingIndex = -1;  // the index the port was opened with
 };

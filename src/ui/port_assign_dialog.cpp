@@ -90,9 +90,7 @@ void PortAssignDialog::fillList()
         item->setData(PathRole, assignedName(device));
         item->setToolTip(QString::fromStdString(device.path));
     }
-    const QString current = MappingSourceOf(comNumber) == ComMappingSource::Automatic
-        ? QString()
-        : QString::fromStdString(ResolveComDevice(comNumber));
+    const QString current = assignedNow();
     if (!current.isEmpty() && !choose(current)) {
         // The device assigned now is no serial device found here (unplugged, or a link): it
         // stays on offer, so OK alone never drops an assignment.
@@ -104,6 +102,12 @@ void PortAssignDialog::fillList()
     }
     if (hadChoice && choose(kept))
         return;
+    if (hadChoice && !kept.isEmpty()) {
+        // The device chosen was unplugged: no other entry is chosen in its place unasked.
+        list->setCurrentRow(-1);
+        note->setText(tr("%1 was unplugged: choose again.").arg(kept));
+        return;
+    }
     if (!choose(current))
         list->setCurrentRow(0);
 }
@@ -133,8 +137,40 @@ bool PortAssignDialog::choose(const QString& path)
     return false;
 }
 
+QString PortAssignDialog::assignedNow() const
+{
+    return MappingSourceOf(comNumber) == ComMappingSource::Automatic
+        ? QString()
+        : QString::fromStdString(ResolveComDevice(comNumber));
+}
+
+bool PortAssignDialog::chosenDeviceGone()
+{
+    if (!list->currentItem()) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("No device is chosen, so nothing was assigned to COM%1. "
+                                "Choose one in the list.")
+                                 .arg(comNumber));
+        return true;
+    }
+    const QString path = chosenPath();
+    // The entry of the device assigned now may be absent: keeping it changes nothing.
+    if (path.isEmpty() || path == assignedNow() || SerialDevicePresent(path.toStdString()))
+        return false;
+    QMessageBox::warning(this, windowTitle(),
+                         tr("%1 is no longer present: it was unplugged while this window was "
+                            "open. Nothing was assigned to COM%2.\n\nPlug it in again, or "
+                            "choose another device.")
+                             .arg(path)
+                             .arg(comNumber));
+    fillList();
+    return true;
+}
+
 void PortAssignDialog::accept()
 {
+    if (chosenDeviceGone())
+        return;
     const ini::FileResult written = AssignComDevice(comNumber, chosenPath().toStdString());
     if (written) {
         QDialog::accept();

@@ -21,6 +21,8 @@ public:
 
 private:
     void fillList();
+    QString assignedNow() const;  // the device the COM name stands for by the settings file
+    bool chosenDeviceGone();      // says so when the device chosen was unplugged meanwhile
 
     int comNumber;
     QListWidget* list = nullptr;

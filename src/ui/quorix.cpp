@@ -9,6 +9,7 @@
 #include "file_drop.h"
 #include "holder_watch.h"
 #include "log_window.h"
+#include "message_hold.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
 #include "orvandel.h"
@@ -38,6 +39,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -92,7 +94,8 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
 
     // The connection exists before the pages: their device controls work on it.
     settings = std::make_unique<PortSettings>();
-    comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), messages);
+    messageHold = std::make_unique<MessageHold>(messages);
+    comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), *messageHold);
     comm->SetNotifyWindow(this);
     holderWatch_ = std::make_unique<HolderWatch>();
     comm->SetHolderWatch(holderWatch_.get());
@@ -107,6 +110,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
         [this](const ExchangeResult& outcome, const DeviceAccess::StillCurrent& stillCurrent) {
             showResult(outcome, stillCurrent);
         });
+    device->setMessageHold(messageHold.get());
 
     buildPages();
     about = new Orvandel(this);
@@ -152,6 +156,9 @@ void Quorix::initActionsConnections()
     describeToolButton(ui->tool_load, tr("Opens a Quorix configuration file"));
     describeToolButton(ui->tool_save, tr("Saves the page values to a Quorix configuration file"));
     describeToolButton(ui->tool_quit, tr("Ends the program"));
+    // Qt's button for the tools that do not fit has no name of its own.
+    if (auto* more = ui->toolb_1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More tools"));
 
     connect(ui->item_open, &QAction::triggered, this, &Quorix::OpenConfigFile);
     connect(ui->item_save, &QAction::triggered, this, &Quorix::SaveConfigFile);
@@ -285,9 +292,11 @@ void Quorix::onSendClicked()
 
 void Quorix::SendConfiguration()
 {
+    // A box about the transfer comes after its end is in the log and in the result field.
+    const HeldMessages held(messageHold.get());
     const TransferValues values = takeSnapshot();
     OperationRecords transfer(comm->exchangeLog());
-    TransferConfiguration(values, *comm, messages, [this](const std::string& text) {
+    TransferConfiguration(values, *comm, *messageHold, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
     const int stop = StopSignals::received();  // the window is closing on it

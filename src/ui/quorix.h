@@ -14,6 +14,7 @@ class ExchangeLogFile;
 class FileDrop;
 class HolderWatch;
 class LogWindow;
+class MessageHold;
 class UsageGuide;
 class MessageSink;
 class Orvandel;
@@ -96,6 +97,8 @@ private:
 
     MessageSink& messages;
     std::unique_ptr<Ui::Quorix> ui;
+    // The connection's boxes wait in it until an operation's end is logged and shown.
+    std::unique_ptr<MessageHold> messageHold;
     // Before the connection: they hear from it until it is gone.
     std::unique_ptr<SessionLog> sessionLog;
     std::unique_ptr<ExchangeLogFile> exchangeFile;

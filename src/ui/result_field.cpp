@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int LabelMargin = 2;  // a label may want a pixel or two more than the text's advance
+const QString TimeSample = QStringLiteral(" \u00b7 00:00");
 
 }  // namespace
 
@@ -25,31 +26,48 @@ QStringList ResultField::longestResults()
     return texts;
 }
 
-ResultField::ResultField(QWidget* parent) : QWidget(parent)
+ResultField::ResultField(QWidget* parent) : QAbstractButton(parent)
 {
+    setFocusPolicy(Qt::NoFocus);  // as before: Ctrl+L opens the log from the keyboard
     setObjectName(QStringLiteral("resultField"));
-    icon = new QLabel(this);
+    sign = new QLabel(this);
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("label_result"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
-    layout->addWidget(icon);
+    layout->addWidget(sign);
     layout->addWidget(label, 1);
     // No taller than a line of text: the status bar, and with it the window, keeps its height.
     const int lineHeight = label->sizeHint().height();
     const int iconSize = std::min(style()->pixelMetric(QStyle::PM_SmallIconSize), lineHeight);
-    icon->setFixedSize(iconSize, iconSize);
+    sign->setFixedSize(iconSize, iconSize);
     setFixedHeight(lineHeight);
     label->setMinimumWidth(0);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     int widest = 0;
     for (const QString& text : longestResults())
         widest = std::max(widest, label->fontMetrics().horizontalAdvance(text));
+    // A failed transfer keeps its time in every language: it tells one failure from the next.
+    for (const std::string& text : StoppedTransferResults()) {
+        const QString dated = QString::fromStdString(text) + TimeSample;
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(dated));
+    }
     setFixedWidth(iconSize + 12 + widest + LabelMargin);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(tr("Result of the last exchange"));
     setToolTip(clickHint());
+    nameForScreenReader();
+}
+
+// Read as its text, as a button is; before any result, by what it is for.
+void ResultField::nameForScreenReader()
+{
+    setAccessibleName(shownText.isEmpty() ? tr("Result of the last exchange") : shownText);
+}
+
+void ResultField::paintEvent(QPaintEvent* /*event*/)
+{
+    // The sign and the label draw the field; a button's frame would not fit the status bar.
 }
 
 void ResultField::showResult(const ExchangeResult& result)
@@ -76,9 +94,9 @@ void ResultField::setStale(bool isStale)
 void ResultField::showState()
 {
     const auto kind = failed ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton;
-    const int iconSize = icon->width();
-    const QIcon sign = style()->standardIcon(kind);
-    icon->setPixmap(sign.pixmap(iconSize, iconSize, stale ? QIcon::Disabled : QIcon::Normal));
+    const int iconSize = sign->width();
+    const QIcon mark = style()->standardIcon(kind);
+    sign->setPixmap(mark.pixmap(iconSize, iconSize, stale ? QIcon::Disabled : QIcon::Normal));
     const QString colour = stale    ? staleColour(palette()).name()
                            : failed ? failureColour(palette(), QPalette::Window).name()
                                     : QString();
@@ -90,17 +108,12 @@ void ResultField::showState()
             + QLatin1Char('\n') + tip;
     setToolTip(tip + QLatin1Char('\n') + clickHint());
     setAccessibleDescription(tip);
-    icon->setAccessibleName(stale ? tr("Out of date") : failed ? tr("Failure") : tr("Success"));
+    sign->setAccessibleName(stale ? tr("Out of date") : failed ? tr("Failure") : tr("Success"));
 }
 
 QString ResultField::clickHint()
 {
     return tr("Click to open the communication log");
-}
-
-QString ResultField::text() const
-{
-    return shownText;
 }
 
 QString ResultField::detail() const
@@ -123,24 +136,20 @@ void ResultField::showText()
     shownText = !clock.isEmpty() && metrics.horizontalAdvance(withTime) <= room ? withTime
                                                                                 : outcomeText;
     label->setText(metrics.elidedText(shownText, Qt::ElideRight, room));
-}
-
-void ResultField::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-    QWidget::mouseReleaseEvent(event);
+    QString asButton = shownText;
+    setText(asButton.replace(u'&', QStringLiteral("&&")));  // no mnemonic from a device's words
+    nameForScreenReader();
 }
 
 void ResultField::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && icon)
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && sign)
         showState();
 }
 
 void ResultField::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    QAbstractButton::resizeEvent(event);
     showText();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
 class QLabel;
 struct ExchangeResult;
 
 // The status bar's field for how the last exchange with the device ended: a tick or a warning
 // sign and the outcome in a few words, the whole story in the tool tip; a click on it asks for
-// the communication log. A result about values that have changed since is shown greyed.
-class ResultField : public QWidget {
+// the communication log. A result about values that have changed since is shown greyed. It is a
+// button to a screen reader, named by its text; it draws itself as a plain field.
+class ResultField : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ResultField(QWidget* parent = nullptr);
@@ -16,7 +17,8 @@ public:
     void showResult(const ExchangeResult& result);
     // The values the shown result is about are no longer those on the pages (or are again).
     void setStale(bool stale);
-    QString text() const;    // as shown, with the time when there is room
+    // As shown, with the time when there is room (the button's text has its '&' doubled).
+    QString text() const { return shownText; }
     QString detail() const;  // the whole story
     bool showsFailure() const { return failed; }
     bool isStale() const { return stale; }
@@ -26,11 +28,8 @@ public:
     // Wide enough for the longest result of every kind, in the field's font.
     static QStringList longestResults();
 
-signals:
-    void clicked();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -39,7 +38,9 @@ private:
     void showText();
     void showState();
 
-    QLabel* icon = nullptr;
+    void nameForScreenReader();
+
+    QLabel* sign = nullptr;
     QLabel* label = nullptr;
     QString outcomeText;
     QString clock;

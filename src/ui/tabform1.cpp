@@ -1,16 +1,20 @@
 #include "tabform1.h"
 
+#include "combo_box_accessible.h"
 #include "device_watcher.h"
 #include "port_assign_dialog.h"
 #include "port_overview.h"
 #include "ui_tabform1.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 
 TabForm1::TabForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TabForm1>())
 {
+    NameComboBoxesAsSet();  // before the layout names its combo box: Qt asks for it at once
     ui->setupUi(this);
+    ui->combo_com->view()->setAccessibleName(ui->combo_com->accessibleName());
     ui->combo_com->setCurrentIndex(-1);
     // Looking the device up may scan /dev, so only a visible page does it.
     connect(ui->combo_com, &QComboBox::currentIndexChanged, this, [this] {

@@ -6,6 +6,7 @@
 #include "device_access.h"
 #include "device_press.h"
 #include "exchange_result.h"
+#include "message_hold.h"
 #include "operation_records.h"
 #include "quorix_comm.h"
 #include "tinted_icon.h"
@@ -47,6 +48,7 @@ void sendOffset(QWidget& page, DeviceAccess& device, const Channel& channel)
     if (focused && !page.isAncestorOf(focused))
         focused = nullptr;
     page.setEnabled(false);
+    const HeldMessages held(device.messageHold());  // the result comes before the box
     OperationRecords exchange(device.comm().exchangeLog());
     device.comm().SendCommand(channel.command(channel.offset));
     page.setEnabled(true);

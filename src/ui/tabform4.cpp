@@ -2,20 +2,27 @@
 
 #include "ui_tabform4.h"
 
+#include "combo_box_accessible.h"
 #include "command_set.h"
 #include "device_access.h"
 #include "device_press.h"
 #include "exchange_result.h"
+#include "message_hold.h"
 #include "operation_records.h"
 #include "opened_values.h"
 #include "quorix_comm.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+
+#include <optional>
 
 TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabForm4>()), device(access)
 {
+    NameComboBoxesAsSet();  // before the layout names its combo box: Qt asks for it at once
     ui->setupUi(this);
+    ui->combo_cycle->view()->setAccessibleName(ui->combo_cycle->accessibleName());
     for (const std::string& entry : CycleEntries())
         ui->combo_cycle->addItem(QString::fromStdString(entry));
     ui->combo_cycle->setCurrentIndex(-1);  // the main window picks the entry
@@ -30,10 +37,12 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
         // Only the button goes dark: the wait keeps the rest of the window live.
         const bool hadFocus = ui->pbx_error->hasFocus();
         ui->pbx_error->setEnabled(false);
+        std::optional<HeldMessages> held(std::in_place, device.messageHold());
         OperationRecords exchange(device.comm().exchangeLog());
         device.comm().SendCommand(RemoveErrorsCommand());
         device.close();
         device.reportResult(RemoveErrorsResult(exchange.records()));
+        held.reset();  // the result comes before the box
         ui->pbx_error->setEnabled(true);
         ui->pbx_error->setText(tr("Remove errors"));
         if (hadFocus)
