@@ -1,5 +1,6 @@
 #include "unit_run.h"
 
+#include "argument_bytes.h"
 #include "cli_log.h"
 #include "label_reader.h"
 #include "standard_output.h"
@@ -25,13 +26,16 @@ QString shownLabel(const QString& label)
     if (label.isEmpty())
         return QStringLiteral("(no label)");
     // A label goes to the terminal: no control byte of a scanner's gets through as it is.
+    // Nor does a byte that is not UTF-8.
     QString shown = QStringLiteral("\"");
-    for (const QChar c : label) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        const char16_t u = label[i].unicode();
+        if (const std::optional<unsigned char> byte = StandInByte(label, i))
+            shown += QStringLiteral("\\x%1").arg(int(*byte), 2, 16, QLatin1Char('0'));
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
             shown += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
         else
-            shown += c;
+            shown += label[i];
     }
     return shown + QLatin1Char('"');
 }
