@@ -83,7 +83,7 @@ bool RecordFile::holdsOurRecords(std::int64_t size, std::string& error) const
         return true;
     const std::optional<EdgeLines> lines = edgeLines(path, size);
     if (!lines)
-        return true;  // written blind, as the lock allows it
+        return true;  // a file one may only write to: judged by the append alone
     const std::string content = ForeignRecordContent(format, lines->first, lines->last);
     if (content.empty())
         return true;
