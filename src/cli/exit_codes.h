@@ -31,8 +31,7 @@ inline constexpr ExitStatus CliExitStatuses[] = {
     {int(ExitCode::ReportLost),
      "the report could not be written to standard output (full, closed, or its reader gone)"},
     {int(ExitCode::RecordLost),
-     "the record file could not be written, or holds something other than its records (what "
-     "was sent is still reported)"},
+     "the record file could not be written or holds other data (what was sent is still reported)"},
     {InterruptedExitBase + 1, "stopped by SIGHUP (the terminal went away)"},
     {InterruptedExitBase + 2, "stopped by SIGINT (Ctrl+C)"},
     {InterruptedExitBase + 15, "stopped by SIGTERM"},
