@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ private slots:
     void deviceBytesEscaped();
     void lostReport_data();
     void lostReport();
+    void standardStreams_data();
+    void standardStreams();
     void sameDeviceTwice_data();
     void sameDeviceTwice();
     void jsonHoldsTheSameFacts();
@@ -180,6 +183,8 @@ public:
     // The program runs through this one, e.g. {"setpriv", "--reuid=nobody", ...}.
     void runThrough(const QStringList& command) { wrapper = command; }
     void workIn(const QString& folder) { workingFolder = folder; }
+    // Runs in the program's process before it starts (e.g. closing a standard descriptor).
+    void setUpChild(std::function<void()> setUp) { childSetUp = std::move(setUp); }
 
     Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
@@ -197,6 +202,8 @@ public:
             process.setWorkingDirectory(workingFolder);
         if (!outputFile.isEmpty())
             process.setStandardOutputFile(outputFile);
+        if (childSetUp)
+            process.setChildProcessModifier(childSetUp);
         if (wrapper.isEmpty())
             process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
         else
@@ -224,6 +231,7 @@ private:
     QString outputFile;
     QStringList wrapper;
     QString workingFolder;
+    std::function<void()> childSetUp;
 };
 
 QString dataFile(const char* name)
@@ -586,6 +594,110 @@ void TestCli::lostReport()
     const QString lost = "quorix-cli: the report could not be written to standard output (No "
                          "space left on device)\n";
     QVERIFY2(run.err.endsWith(lost) == (exitCode == 6), qPrintable(run.err));
+}
+
+// How the program's standard streams are when it starts: closed, as `<&-` or a service manager
+// leave them, or a pipe whose reader is already gone (`| true`). Runs in the child, after the
+// fork: only calls that are safe there.
+enum class Streams { InputClosed, OutputClosed, ErrorClosed, ReaderGone };
+
+void setUpStreams(Streams streams)
+{
+    switch (streams) {
+    case Streams::InputClosed: ::close(STDIN_FILENO); break;
+    case Streams::OutputClosed: ::close(STDOUT_FILENO); break;
+    case Streams::ErrorClosed: ::close(STDERR_FILENO); break;
+    case Streams::ReaderGone: {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[1]);
+        }
+        break;
+    }
+    }
+}
+
+void TestCli::standardStreams_data()
+{
+    QTest::addColumn<int>("streams");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("linesSent");
+    QTest::addColumn<QString>("out");  // the end of standard output, when it can be read
+    QTest::addColumn<QString>("err");  // the end of standard error, when it can be read
+    const QString file = dataFile("start.qxc");
+    const QStringList send{"send", file, "--port", "$DEV", "--record", "$RECORD", "--log", "$LOG"};
+    const QStringList run{"run", file, "--port", "$DEV", "--record", "$RECORD", "--log", "$LOG"};
+    const QString closedOutput =
+        "quorix-cli: the report could not be written: standard output is closed\n";
+    const QString brokenPipe =
+        "quorix-cli: the report could not be written to standard output (Broken pipe)\n";
+    QTest::newRow("run, standard input closed: the end of input")
+        << int(Streams::InputClosed) << run << 0 << 0 << "0 units: 0 done, 0 refused, 0 failed\n"
+        << "end of input ends the run\n";
+    QTest::newRow("send, standard input closed")
+        << int(Streams::InputClosed) << send << 0 << 7 << "done\n" << QString();
+    QTest::newRow("send, standard output closed")
+        << int(Streams::OutputClosed) << send << 6 << 7 << QString() << closedOutput;
+    QTest::newRow("run, standard output closed")
+        << int(Streams::OutputClosed) << run << 6 << 0 << QString() << closedOutput;
+    QTest::newRow("check, standard output closed")
+        << int(Streams::OutputClosed) << QStringList{"check", file} << 6 << 0 << QString()
+        << closedOutput;
+    QTest::newRow("send, standard error closed")
+        << int(Streams::ErrorClosed) << send << 0 << 7 << "done\n" << QString();
+    QTest::newRow("send, the reader gone")
+        << int(Streams::ReaderGone) << send << 6 << 7 << QString() << brokenPipe;
+    QTest::newRow("send as JSON, the reader gone")
+        << int(Streams::ReaderGone) << (QStringList(send) << "--json") << 6 << 7 << QString()
+        << brokenPipe;
+    QTest::newRow("check, the reader gone")
+        << int(Streams::ReaderGone) << QStringList{"check", file} << 6 << 0 << QString()
+        << brokenPipe;
+}
+
+// A closed stream is taken as the null device: no descriptor the program opens takes its number
+// (the label reader once read the program's own event descriptor and waited for ever), input
+// ends at once, and a report with nowhere to go is a lost report, as is one whose reader is gone
+// (no death by SIGPIPE). Either way the device, the log and the record get everything.
+void TestCli::standardStreams()
+{
+    QFETCH(int, streams);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, linesSent);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString record = shell.home() + QStringLiteral("/units.csv");
+    const QString log = shell.home() + QStringLiteral("/line.log");
+    const QMap<QString, QString> values{{"DEV", QString::fromStdString(device.devicePath())},
+                                        {"RECORD", record}, {"LOG", log}};
+    for (QString& argument : arguments)
+        argument = expanded(argument, values);
+    shell.setUpChild([streams] { setUpStreams(Streams(streams)); });
+
+    const Run run = shell.run(arguments);
+
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(int(device.receivedLines().size()), linesSent);
+    QVERIFY2(run.out.endsWith(out), qPrintable(run.out));
+    QVERIFY2(run.err.endsWith(err), qPrintable(run.err));
+    if (Streams(streams) == Streams::ErrorClosed)
+        QCOMPARE(run.err, QString());
+    if (arguments.first() != u"send")
+        return;
+    QByteArrayList exchanges;
+    for (const QByteArray& line : readBytes(log).split('\n')) {
+        if (line.contains("> \""))
+            exchanges << line;
+    }
+    QCOMPARE(exchanges.size(), linesSent);
+    QCOMPARE(readBytes(record).count("\r\n"), 2);  // the header and the unit's row
 }
 
 void TestCli::sameDeviceTwice_data()

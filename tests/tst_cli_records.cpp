@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,12 +55,23 @@ private slots:
     void runStoppedBySignal();
     void labelsAsWritten_data();
     void labelsAsWritten();
+    void foreignRecordFileRefused_data();
+    void foreignRecordFileRefused();
+    void labelBytesKept_data();
+    void labelBytesKept();
 };
 
 namespace {
 
 const QString StartFile = QStringLiteral(QUORIX_TEST_DATA "/start.qxc");
 const int StartLines = 7;
+const QByteArray CsvHeader = "time,unit,operator,host,port,device,adapter,adapterSerial,file,"
+                             "fileSha256,lines,outcome\r\n";
+// A record as quorix-cli writes it to JSON lines.
+const QByteArray JsonRecordLine =
+    R"({"adapter":"","adapterSerial":"","device":"/dev/ttyUSB0","file":"a.qxc","fileSha256":"00",)"
+    R"("host":"bench","lines":[],"operator":"ann","outcome":"not opened","port":"COM1",)"
+    R"("time":"2026-01-01T00:00:00.000Z","unit":"A1"})";
 
 struct Run {
     int exitCode = -1;  // -2 when ended by a signal, -1 when it hung
@@ -78,10 +90,12 @@ public:
         environment.remove(QStringLiteral("DISPLAY"));
     }
     QString path(const QString& name) const { return scratch.filePath(name); }
-    void start(QProcess& process, const QStringList& arguments) const
+    // Through another program (a shell) when one is named.
+    void start(QProcess& process, const QStringList& arguments,
+               const QString& through = {}) const
     {
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
+        process.start(through.isEmpty() ? QStringLiteral(QUORIX_CLI_PATH) : through, arguments);
     }
     Run run(const QStringList& arguments, const QByteArray& input = {}) const
     {
@@ -390,10 +404,10 @@ void TestCliRecords::handWrittenContentKept_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("before");
-    QTest::newRow("csv") << "csv" << QByteArray("time,unit\r\nwritten,by hand\r\n");
-    QTest::newRow("csv without a last line end") << "csv" << QByteArray("time,unit\r\nby hand");
-    QTest::newRow("jsonl") << "jsonl" << QByteArray("{\"note\":\"by hand\"}\n");
-    QTest::newRow("jsonl without a last line end") << "jsonl" << QByteArray("{\"note\":1}");
+    QTest::newRow("csv") << "csv" << CsvHeader + "written,by hand\r\n";
+    QTest::newRow("csv without a last line end") << "csv" << CsvHeader + "by hand";
+    QTest::newRow("jsonl") << "jsonl" << JsonRecordLine + "\n";
+    QTest::newRow("jsonl without a last line end") << "jsonl" << JsonRecordLine;
 }
 
 void TestCliRecords::handWrittenContentKept()
@@ -523,7 +537,7 @@ void TestCliRecords::recordLostAfterTheSend()
     QVERIFY(device.start());
     Shell shell;
     const QString recordPath = shell.path(QStringLiteral("units.csv"));
-    const QByteArray before = "time,unit\r\nkept,by hand\r\n";
+    const QByteArray before = CsvHeader + "kept,by hand\r\n";
     QVERIFY(writeFile(recordPath, before));
 
     QProcess process;
@@ -760,6 +774,150 @@ void TestCliRecords::labelsAsWritten()
     const std::vector<Record> records = readRecords(recordPath);
     QCOMPARE(records.size(), std::size_t(1));
     QCOMPARE(records[0][QStringLiteral("unit")], recorded);
+}
+
+void TestCliRecords::foreignRecordFileRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("holds");  // what the message says the file holds
+    const QByteArray olderHeader = "time,unit,operator,host,port,device,file,lines,outcome\r\n";
+    const QByteArray binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
+    const QByteArray utf16 = QByteArray("\xff\xfe", 2)
+                             + QByteArray("t\0i\0m\0e\0,\0u\0n\0i\0t\0\r\0\n\0", 22);
+    for (const char* command : {"send", "run"}) {
+        const auto row = [command](const char* what) -> QTestData& {
+            return QTest::addRow("%s: %s", command, what) << QString::fromLatin1(command);
+        };
+        row("CSV of another program")
+            << "units.csv" << QByteArray("Serial;Date;Result\r\nA1;2026-01-01;OK\r\n")
+            << "other text than quorix-cli's records (its first line is "
+               "\"Serial;Date;Result\"); give --record a new file";
+        row("CSV of an older layout")
+            << "units.csv" << olderHeader + "2026-01-01T00:00:00.000Z,A1,ann,bench\r\n"
+            << "records of an older quorix-cli, in other columns (\"time,unit,operator,host,"
+               "port,device,file,lines,outcome\"); give --record a new file";
+        row("binary") << "units.csv" << binary
+                      << "binary data, not quorix-cli's records; give --record a new file";
+        row("UTF-16 with a byte order mark")
+            << "units.csv" << utf16
+            << "UTF-16 text, not quorix-cli's records (UTF-8 text); give --record a new file";
+        row("CSV text in a .jsonl")
+            << "units.jsonl" << CsvHeader + "2026-01-01T00:00:00.000Z,A1\r\n"
+            << "other text than quorix-cli's records (its first line is \"time,unit,operator,"
+               "host,port,device,adapter,adapterSerial,fi...\", not a JSON record); give "
+               "--record a new file";
+        row("JSON of another program")
+            << "units.jsonl" << QByteArray("{\"serial\":\"A1\",\"result\":\"OK\"}\n")
+            << "other text than quorix-cli's records (its first line is "
+               "\"{\"serial\":\"A1\",\"result\":\"OK\"}\", not a JSON record); give --record "
+               "a new file";
+        row("a foreign last line after records")
+            << "units.jsonl" << JsonRecordLine + "\nA2;2026-01-01;OK\n"
+            << "other text than quorix-cli's records (its last line is "
+               "\"A2;2026-01-01;OK\", not a JSON record); give --record a new file";
+    }
+}
+
+// A file that holds anything but this program's records is refused before any device is
+// touched, and left as it was: a row under another program's header would spoil both.
+void TestCliRecords::foreignRecordFileRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, holds);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(name);
+    QVERIFY(writeFile(recordPath, before));
+
+    const Run run = shell.run({command, StartFile, QStringLiteral("--port"),
+                               QString::fromStdString(device.devicePath()),
+                               QStringLiteral("--record"), recordPath},
+                              "A1\n");
+
+    QCOMPARE(run.exitCode, 7);
+    QCOMPARE(run.err, "quorix-cli: records cannot be written: " + recordPath + ": it holds "
+                          + holds + u'\n');
+    QVERIFY(device.receivedLines().empty());
+    QCOMPARE(run.out, QString());
+    QCOMPARE(fileBytes(recordPath), before);
+}
+
+void TestCliRecords::labelBytesKept_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("label");  // its bytes
+    QTest::addColumn<QString>("unit");      // the unit field as read back
+    QTest::addColumn<QString>("unitHex");   // JSON lines only; empty when not there
+    for (const char* command : {"send", "run"}) {
+        const auto row = [command](const char* format, const char* what) -> QTestData& {
+            return QTest::addRow("%s, %s: %s", command, format, what)
+                   << QString::fromLatin1(command) << QString::fromLatin1(format);
+        };
+        row("jsonl", "not UTF-8") << QByteArray("SN\xff") << QStringLiteral("SN\uFFFD")
+                                  << "534eff";
+        row("jsonl", "Latin-1") << QByteArray("K\xf6ln 7") << QStringLiteral("K\uFFFDln 7")
+                                << "4bf66c6e2037";
+        row("jsonl", "UTF-8") << QByteArray("K\xc3\xb6ln 7") << QStringLiteral("K\u00F6ln 7")
+                              << QString();
+        row("jsonl", "an escape byte") << QByteArray("SN\x1b[2J") << QStringLiteral("SN\x1b[2J")
+                                       << QString();
+        row("csv", "not UTF-8") << QByteArray("SN\xff") << "SN\\xff" << QString();
+        row("csv", "an escape byte") << QByteArray("SN\x1b[2J") << "SN\\x1b[2J" << QString();
+        row("csv", "UTF-8") << QByteArray("K\xc3\xb6ln 7") << QStringLiteral("K\u00F6ln 7")
+                            << QString();
+    }
+    QTest::newRow("run, csv: a NUL") << "run" << "csv" << QByteArray("SN\0" "7", 4) << "SN\\x007"
+                                     << QString();
+    QTest::newRow("run, jsonl: a NUL")
+        << "run" << "jsonl" << QByteArray("SN\0" "7", 4) << QStringLiteral("SN") + QChar(0) + "7"
+        << QString();
+}
+
+// A label that is not UTF-8 (a scanner set to Latin-1) keeps the files UTF-8 and its bytes
+// known: the JSON line gives them in hex beside the text; no control byte goes raw into a CSV
+// cell.
+void TestCliRecords::labelBytesKept()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, label);
+    QFETCH(QString, unit);
+    QFETCH(QString, unitHex);
+    SimDevice device;
+    QVERIFY(device.start());
+    Shell shell;
+    const QString recordPath = shell.path(QStringLiteral("units.") + format);
+    QProcess process;
+    QStringList arguments{command, StartFile, QStringLiteral("--port"),
+                          QString::fromStdString(device.devicePath()),
+                          QStringLiteral("--record"), recordPath};
+    if (command == u"send")  // the label's bytes as the word of a command line
+        arguments = QStringList{QStringLiteral("-c"),
+                                QStringLiteral("exec \"$@\" --unit \"$(cat)\""),
+                                QStringLiteral("sh"), QStringLiteral(QUORIX_CLI_PATH)}
+                    + arguments;
+    shell.start(process, arguments, command == u"send" ? QStringLiteral("/bin/sh") : QString());
+    process.write(label + '\n');
+    process.closeWriteChannel();
+    const Run run = Shell::finish(process);
+
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray bytes = fileBytes(recordPath);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(bytes);
+    QVERIFY2(!utf8.hasError(), bytes.constData());
+    const std::vector<Record> records = readRecords(recordPath);
+    QCOMPARE(records.size(), std::size_t(1));
+    QCOMPARE(records[0][QStringLiteral("unit")], unit);
+    QCOMPARE(records[0].value(QStringLiteral("unitHex")), unitHex);
+    if (!unitHex.isEmpty())
+        QCOMPARE(QByteArray::fromHex(unitHex.toLatin1()), label);
 }
 
 #include "tst_cli_records.moc"

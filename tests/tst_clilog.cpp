@@ -53,7 +53,8 @@ public:
     static Run finish(QProcess& process)
     {
         Run result;
-        if (!process.waitForFinished(30000)) {
+        // It may have ended already, while the window's send ran the event loop.
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(30000)) {
             process.kill();
             process.waitForFinished();
             return result;

@@ -3,9 +3,12 @@
 #include "file_size_limit.h"
 #include "log_file_handle.h"
 #include "scoped_env.h"
+#include "shared_log_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -85,6 +88,7 @@ private slots:
     void fullDiskCostsWholeRecords();
     void unwritableFolder_data();
     void unwritableFolder();
+    void lockedFileHoldsUpOnce();
     void defaultPath_data();
     void defaultPath();
 };
@@ -393,6 +397,34 @@ void TestExchangeLogFile::unwritableFolder()
     QVERIFY2(lines.last().contains("> \"st 1 7\""), lines.last());
     const QByteArray note = lines[lines.size() - 2];  // the three lost, and why
     QVERIFY2(note.startsWith("! 3 records not written: " + QFile::encodeName(folder)), note);
+}
+
+// A file another program keeps locked costs one wait for the lock: the records that follow and
+// the note of the lost ones are tried, not waited for again, so a command line run that ends
+// right after its report ends within that one wait.
+void TestExchangeLogFile::lockedFileHoldsUpOnce()
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("communication.log")).toStdString();
+    LogFileHandle holder;
+    QVERIFY(holder.open(path));
+    QVERIFY(holder.tryLock() == LogFileHandle::Lock::Held);
+    QElapsedTimer afterFirstWait;
+    {
+        ExchangeLogFile log(path);
+        log.recordExchange(answered(1));
+        log.flush();  // the one wait, given up
+        QVERIFY(!log.lastError().empty());
+        afterFirstWait.start();
+        log.recordExchange(answered(2));
+        log.flush();
+        QVERIFY2(log.lastError().find("another program keeps the file locked")
+                     != std::string::npos,
+                 log.lastError().c_str());
+    }  // and the note of the two lost records is not waited for either
+    QVERIFY2(afterFirstWait.elapsed() < SharedLogFile::LockWait.count(),
+             qPrintable(QString::number(afterFirstWait.elapsed())));
+    QCOMPARE(QFileInfo(QString::fromStdString(path)).size(), 0);
 }
 
 void TestExchangeLogFile::defaultPath_data()

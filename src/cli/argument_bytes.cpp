@@ -42,7 +42,9 @@ std::size_t sequenceLength(std::string_view bytes)
     return code < lowest || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
-QString decodeWord(std::string_view bytes)
+}  // namespace
+
+QString BytesAsWord(std::string_view bytes)
 {
     QString word;
     while (!bytes.empty()) {
@@ -58,13 +60,21 @@ QString decodeWord(std::string_view bytes)
     return word;
 }
 
-}  // namespace
+std::optional<unsigned char> StandInByte(const QString& word, qsizetype i)
+{
+    const char16_t u = word[i].unicode();
+    // The second half of a pair may fall in the same range: it is text.
+    const bool inRange = u >= StandInBase + 0x80 && u <= StandInBase + 0xFF;
+    if (!inRange || (i > 0 && word[i - 1].isHighSurrogate()))
+        return std::nullopt;
+    return static_cast<unsigned char>(u - StandInBase);
+}
 
 QStringList ArgumentWords(int argc, const char* const argv[])
 {
     QStringList words;
     for (int i = 0; i < argc; ++i)
-        words << decodeWord(argv[i]);
+        words << BytesAsWord(argv[i]);
     return words;
 }
 
@@ -73,15 +83,13 @@ std::string ArgumentBytes(const QString& word)
     std::string bytes;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= word.size(); ++i) {
-        // The second half of a pair may fall in the same range: it is text.
-        const bool standIn = i < word.size() && word[i].unicode() >= StandInBase + 0x80
-                             && word[i].unicode() <= StandInBase + 0xFF
-                             && !(i > 0 && word[i - 1].isHighSurrogate());
+        const std::optional<unsigned char> standIn =
+            i < word.size() ? StandInByte(word, i) : std::nullopt;
         if (i < word.size() && !standIn)
             continue;
         bytes += word.mid(start, i - start).toStdString();
         if (standIn)
-            bytes += char(word[i].unicode() - StandInBase);
+            bytes += char(*standIn);
         start = i + 1;
     }
     return bytes;

@@ -10,8 +10,9 @@ enum class ExitCode : int {
     OpenFailed = 3,     // a port could not be opened
     NoAnswer = 4,       // a device did not answer a line, or went away; the rest was not sent
     DeviceRefused = 5,  // every line was answered, but a device refused one or more of them
-    ReportLost = 6,     // the report could not be written to standard output
-    RecordLost = 7,     // a record could not be written (the devices were configured as told)
+    ReportLost = 6,     // the report could not be written to standard output, or its reader left
+    RecordLost = 7,     // a record could not be written (the devices were configured as told),
+                        // or the record file holds something else: then nothing was sent
 };
 
 // Stopped by SIGHUP, SIGINT or SIGTERM: 128 + the signal's number (129, 130, 143), as shells do.
@@ -27,9 +28,10 @@ inline constexpr ExitStatus CliExitStatuses[] = {
     {int(ExitCode::OpenFailed), "a port could not be opened"},
     {int(ExitCode::NoAnswer), "a device did not answer, or went away (the rest was not sent)"},
     {int(ExitCode::DeviceRefused), "every line was answered, but a device refused one or more"},
-    {int(ExitCode::ReportLost), "the report could not be written to standard output"},
+    {int(ExitCode::ReportLost),
+     "the report could not be written to standard output (full, closed, or its reader gone)"},
     {int(ExitCode::RecordLost),
-     "the record file could not be written (what was sent is still reported)"},
+     "the record file could not be written or holds other data (what was sent is still reported)"},
     {InterruptedExitBase + 1, "stopped by SIGHUP (the terminal went away)"},
     {InterruptedExitBase + 2, "stopped by SIGINT (Ctrl+C)"},
     {InterruptedExitBase + 15, "stopped by SIGTERM"},

@@ -1,5 +1,6 @@
 #include "label_reader.h"
 
+#include "argument_bytes.h"
 #include "stop_signals.h"
 
 LabelReader::Next LabelReader::next()
@@ -22,7 +23,8 @@ std::optional<QString> LabelReader::takeLine()
         return std::nullopt;
     if (end < 0)
         end = pending.size();
-    const QByteArray line = pending.left(end);
+    const QByteArray line = pending.left(end).trimmed();  // CR and blanks alike
     pending.remove(0, end + 1);
-    return QString::fromLocal8Bit(line).trimmed();  // CR and blanks alike
+    // A byte that is not UTF-8 is kept as the byte it was, as in a --unit word.
+    return BytesAsWord(std::string_view(line.constData(), std::size_t(line.size())));
 }

@@ -13,7 +13,9 @@ public:
     enum class Status { Label, End, Stopped };
     struct Next {
         Status status = Status::End;
-        QString label;  // without the line end and the blanks around it; may be empty
+        // Without the line end and the blanks around it; may be empty. A byte that is not UTF-8
+        // is a stand-in, as in ArgumentWords.
+        QString label;
     };
 
     LabelReader();

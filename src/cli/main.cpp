@@ -3,6 +3,7 @@
 #include "cli_request.h"
 #include "quorix_version.h"
 #include "standard_output.h"
+#include "standard_streams.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,10 @@ ExitCode run(const CliRequest& request)
 
 int main(int argc, char* argv[])
 {
+    // Before the event loop's own descriptors are made, one of which could take a closed
+    // stream's number.
+    if (PrepareStandardStreams().outputClosed)
+        MarkStandardOutputClosed();
     QCoreApplication application(argc, argv);
     // The words as the system gives them: a file name need not be valid text.
     const ParsedCommandLine parsed = ParseCliArguments(ArgumentWords(argc, argv));

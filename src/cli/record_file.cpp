@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,6 +21,34 @@ bool endsWithLineEnd(const std::string& path, std::int64_t size)
         return true;
     char last = '\n';
     return !file.getChar(&last) || last == '\n';
+}
+
+struct EdgeLines {
+    QByteArray first;
+    QByteArray last;
+};
+
+// The file's first and last lines without their line ends, each cut at a length no record has;
+// nothing when the file cannot be read.
+std::optional<EdgeLines> edgeLines(const std::string& path, std::int64_t size)
+{
+    constexpr std::int64_t Reach = 64 * 1024;
+    QFile file(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    EdgeLines lines;
+    lines.first = file.read(Reach);
+    if (const qsizetype end = lines.first.indexOf('\n'); end >= 0)
+        lines.first.truncate(end);
+    if (lines.first.endsWith('\r'))
+        lines.first.chop(1);
+    if (!file.seek(std::max<std::int64_t>(0, size - Reach)))
+        return std::nullopt;
+    QByteArray tail = file.read(Reach);
+    while (tail.endsWith('\n') || tail.endsWith('\r'))
+        tail.chop(1);
+    lines.last = tail.mid(tail.lastIndexOf('\n') + 1);
+    return lines;
 }
 
 }  // namespace
@@ -43,8 +72,23 @@ bool RecordFile::check(std::string& error) const
     SharedLogFile file(path, NoLimit);
     if (!file.lock(error))
         return false;
+    const bool ours = holdsOurRecords(file.lockedSize(), error);
     file.unlock();
-    return true;
+    return ours;
+}
+
+bool RecordFile::holdsOurRecords(std::int64_t size, std::string& error) const
+{
+    if (size == 0)
+        return true;
+    const std::optional<EdgeLines> lines = edgeLines(path, size);
+    if (!lines)
+        return true;  // a file one may only write to: judged by the append alone
+    const std::string content = ForeignRecordContent(format, lines->first, lines->last);
+    if (content.empty())
+        return true;
+    error = path + ": it holds " + content;
+    return false;
 }
 
 bool RecordFile::append(const RecordContext& context, const std::vector<UnitRecord>& units,
@@ -53,6 +97,10 @@ bool RecordFile::append(const RecordContext& context, const std::vector<UnitReco
     SharedLogFile file(path, NoLimit);
     if (!file.lock(error))
         return false;
+    if (!holdsOurRecords(file.lockedSize(), error)) {
+        file.unlock();
+        return false;
+    }
     const QByteArray text = recordsText(context, units, file.lockedSize());
     const std::string_view bytes(text.constData(), std::size_t(text.size()));
     const bool written = file.append(bytes, error);

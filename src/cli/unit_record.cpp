@@ -1,6 +1,7 @@
 #include "unit_record.h"
 
 #include "adapter_identity.h"
+#include "argument_bytes.h"
 #include "cli_text.h"
 #include "exchange_text.h"
 #include "operator_name.h"
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QSysInfo>
+
+#include <optional>
 
 namespace {
 
@@ -82,12 +85,53 @@ QByteArray csvField(const QString& text)
     return '"' + bytes + '"';
 }
 
+bool hasStandIns(const QString& label)
+{
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (StandInByte(label, i))
+            return true;
+    }
+    return false;
+}
+
+// The label as text: each byte that is not UTF-8 as U+FFFD, so that the file stays UTF-8; its
+// bytes go beside it (unitHex).
+QString labelText(const QString& label)
+{
+    QString text = label;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (StandInByte(label, i))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// The label for a CSV cell: a byte that is not UTF-8, and a control byte that is no line end or
+// tab (NUL, an escape from a scanner), as \xNN, the way the report on the terminal shows them.
+QString csvLabel(const QString& label)
+{
+    QString cell;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        const char16_t u = label[i].unicode();
+        std::optional<unsigned char> byte = StandInByte(label, i);
+        if (!byte && ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || u == 0x7F))
+            byte = static_cast<unsigned char>(u);
+        if (byte)
+            cell += QStringLiteral("\\x%1").arg(int(*byte), 2, 16, QLatin1Char('0'));
+        else
+            cell += label[i];
+    }
+    return cell;
+}
+
 // The record's fields in the order of FieldNames: CSV columns and JSON keys alike.
 constexpr const char* FieldNames[] = {"time", "unit", "operator", "host", "port", "device",
                                       "adapter", "adapterSerial", "file", "fileSha256", "lines",
                                       "outcome"};
+constexpr int UnitField = 1;
 constexpr int LinesField = 10;
 
+// The unit's field holds the label as it came (stand-ins and all); each format writes it its way.
 QStringList recordFields(const RecordContext& context, const UnitRecord& unit)
 {
     const PortReport& report = *unit.report;
@@ -133,18 +177,25 @@ QString RecordOutcome(const PortReport& report)
     return QLatin1String(VerdictName(report.outcome.verdict));
 }
 
-QByteArray CsvRecordHeader()
+QByteArrayList RecordFieldNames()
 {
     QByteArrayList names;
     for (const char* name : FieldNames)
         names << name;
-    return names.join(',') + "\r\n";
+    return names;
+}
+
+QByteArray CsvRecordHeader()
+{
+    return RecordFieldNames().join(',') + "\r\n";
 }
 
 QByteArray CsvRecord(const RecordContext& context, const UnitRecord& unit)
 {
+    QStringList texts = recordFields(context, unit);
+    texts[UnitField] = csvLabel(texts[UnitField]);
     QByteArrayList fields;
-    for (const QString& field : recordFields(context, unit))
+    for (const QString& field : texts)
         fields << csvField(field);
     return fields.join(',') + "\r\n";
 }
@@ -156,6 +207,12 @@ QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit)
     for (int i = 0; i < fields.size(); ++i) {
         object.insert(QLatin1String(FieldNames[i]),
                       i == LinesField ? QJsonValue(linesJson(*unit.report)) : fields[i]);
+    }
+    object.insert(QLatin1String(FieldNames[UnitField]), labelText(unit.unit));
+    if (hasStandIns(unit.unit)) {
+        const std::string bytes = ArgumentBytes(unit.unit);
+        object.insert(QStringLiteral("unitHex"),
+                      QString::fromLatin1(QByteArray::fromStdString(bytes).toHex()));
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }

@@ -3,6 +3,7 @@
 #include "port_run.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <chrono>
@@ -22,7 +23,7 @@ RecordContext StationContext(const QString& configPath, const QByteArray& config
 // One device's part in one call: when it began, the unit's label, and what happened on its port.
 struct UnitRecord {
     std::chrono::system_clock::time_point started;
-    QString unit;  // empty when the unit has no label
+    QString unit;  // empty when the unit has no label; a byte not UTF-8 as in ArgumentWords
     const PortReport* report = nullptr;
 };
 
@@ -30,8 +31,12 @@ struct UnitRecord {
 // unit before its last line.
 QString RecordOutcome(const PortReport& report);
 
+// The names of the record's fields: the CSV columns and the JSON keys, in the columns' order.
+QByteArrayList RecordFieldNames();
 // The header row of a CSV record file and one record as a row; both end in CR LF (RFC 4180).
+// A label's control bytes and bytes that are not UTF-8 are written as \xNN.
 QByteArray CsvRecordHeader();
 QByteArray CsvRecord(const RecordContext& context, const UnitRecord& unit);
-// One record as one line of JSON, ending in LF.
+// One record as one line of JSON, ending in LF. A label that is not UTF-8 is written with
+// U+FFFD for each such byte, and its bytes in hex beside it ("unitHex").
 QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit);

@@ -66,17 +66,23 @@ bool SharedLogFile::openFile(std::string& error)
 
 bool SharedLogFile::waitForLock(std::string& error)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + LockWait;
+    const auto start = std::chrono::steady_clock::now();
+    const bool waitedJustNow = gaveUp && start - *gaveUp < LockWait;
+    const auto giveUp = waitedJustNow ? start : start + LockWait;
     std::chrono::milliseconds pause{1};
     for (;;) {
         switch (file.tryLock()) {
-        case LogFileHandle::Lock::Held: return true;
+        case LogFileHandle::Lock::Held:
+            gaveUp.reset();
+            return true;
         case LogFileHandle::Lock::Failed: return fail(error);
         case LogFileHandle::Lock::Busy: break;
         }
-        if (std::chrono::steady_clock::now() >= giveUp) {
+        if (const auto now = std::chrono::steady_clock::now(); now >= giveUp) {
             error = path + ": another program keeps the file locked";
             file.close();
+            if (!waitedJustNow)
+                gaveUp = now;
             return false;
         }
         std::this_thread::sleep_for(pause);

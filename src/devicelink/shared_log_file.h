@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,11 @@
 // it, once. A piece is written whole or not at all.
 class SharedLogFile {
 public:
-    static constexpr std::chrono::milliseconds LockWait{2000};  // then the writer gives up
+    // Then the writer gives up. For as long again after that it only tries the lock, without
+    // waiting: a file that another program keeps locked holds up the pieces that follow at once
+    // (the rest of a transfer, the note of what was lost) by one wait, not one each, so that a
+    // command line run ends at most that long after its report.
+    static constexpr std::chrono::milliseconds LockWait{2000};
 
     SharedLogFile(std::string path, std::int64_t limit);
 
@@ -40,4 +45,5 @@ private:
     LogFileHandle file;
     std::int64_t size = 0;
     bool locked = false;
+    std::optional<std::chrono::steady_clock::time_point> gaveUp;  // when a wait last ran out
 };
