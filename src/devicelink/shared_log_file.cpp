@@ -80,6 +80,8 @@ bool SharedLogFile::waitForLock(std::string& error)
         }
         if (const auto now = std::chrono::steady_clock::now(); now >= giveUp) {
             error = path + ": another program keeps the file locked";
+            if (waitedJustNow)
+                error += " (tried again without waiting)";
             file.close();
             if (!waitedJustNow)
                 gaveUp = now;
