@@ -3,6 +3,8 @@
 // takers, read from the process names in /proc and the udev rules folders.
 #include "adapter_takers_linux.h"
 
+#include "ports_linux.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +14,6 @@
 
 namespace {
 
-QString readTrimmed(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(4096)).trimmed();
-}
-
 bool isSerialDriver(const QString& driver, const QString& interfaceFolder)
 {
     static const QStringList usbSerial = {QStringLiteral("ftdi_sio"), QStringLiteral("ch341"),
@@ -28,7 +22,7 @@ bool isSerialDriver(const QString& driver, const QString& interfaceFolder)
         return true;
     // cdc_acm binds the data interface too; the tty hangs below the control interface only.
     return driver == QLatin1String("cdc_acm")
-        && readTrimmed(interfaceFolder + QStringLiteral("/bInterfaceClass"))
+        && ReadSysfsText(interfaceFolder + QStringLiteral("/bInterfaceClass"))
                == QLatin1String("02");
 }
 
@@ -70,16 +64,16 @@ std::vector<OrphanAdapter> orphansOf(const DeviceRoots& roots)
     const QStringList names = devices.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString folder = QFileInfo(devices.filePath(name)).canonicalFilePath();
-        const QString vendor = readTrimmed(folder + QStringLiteral("/idVendor"));
+        const QString vendor = ReadSysfsText(folder + QStringLiteral("/idVendor"));
         if (name.contains(u':') || vendor.isEmpty())
             continue;
         const std::string usbId =
-            (vendor + ':' + readTrimmed(folder + QStringLiteral("/idProduct"))).toStdString();
+            (vendor + ':' + ReadSysfsText(folder + QStringLiteral("/idProduct"))).toStdString();
         const Interfaces interfaces = interfacesOf(folder, name, roots);
         if (interfaces.withNode || !(interfaces.serial || IsSerialAdapterChip(usbId)))
             continue;
-        const QString maker = readTrimmed(folder + QStringLiteral("/manufacturer"));
-        const QString product = readTrimmed(folder + QStringLiteral("/product"));
+        const QString maker = ReadSysfsText(folder + QStringLiteral("/manufacturer"));
+        const QString product = ReadSysfsText(folder + QStringLiteral("/product"));
         const QString text = product.startsWith(maker) ? product : maker + ' ' + product;
         orphans.push_back({usbId, text.trimmed().toStdString()});
     }
@@ -92,7 +86,7 @@ QStringList commandNames(const DeviceRoots& roots)
     const QDir proc(roots.proc);
     for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!pid.isEmpty() && pid.front().isDigit())
-            names.append(readTrimmed(proc.filePath(pid) + QStringLiteral("/comm")));
+            names.append(ReadSysfsText(proc.filePath(pid) + QStringLiteral("/comm")));
     }
     return names;
 }

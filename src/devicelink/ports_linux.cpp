@@ -21,14 +21,6 @@ namespace {
 constexpr int UsbLevelsAbove = 4;  // tty -> interface -> device, with a little room
 constexpr int MaxLinkSteps = 8;
 
-QString readTrimmed(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(4096)).trimmed();
-}
-
 // Whether a node has a real UART behind it (a /dev/ttyS* node exists for every possible port).
 bool hasUart(const std::string& path)
 {
@@ -101,14 +93,14 @@ QString usbDeviceFolder(const QString& ttyName, const DeviceRoots& roots)
 
 QString usbDescription(const QString& folder)
 {
-    const QString maker = readTrimmed(folder + QStringLiteral("/manufacturer"));
-    const QString product = readTrimmed(folder + QStringLiteral("/product"));
-    const QString serial = readTrimmed(folder + QStringLiteral("/serial"));
+    const QString maker = ReadSysfsText(folder + QStringLiteral("/manufacturer"));
+    const QString product = ReadSysfsText(folder + QStringLiteral("/product"));
+    const QString serial = ReadSysfsText(folder + QStringLiteral("/serial"));
     QString text = product.startsWith(maker) ? product : (maker + ' ' + product).trimmed();
     if (text.isEmpty()) {
         text = QStringLiteral("USB device %1:%2")
-                   .arg(readTrimmed(folder + QStringLiteral("/idVendor")),
-                        readTrimmed(folder + QStringLiteral("/idProduct")));
+                   .arg(ReadSysfsText(folder + QStringLiteral("/idVendor")),
+                        ReadSysfsText(folder + QStringLiteral("/idProduct")));
     }
     if (!serial.isEmpty())
         text += QStringLiteral(", serial ") + serial;
@@ -122,7 +114,7 @@ QString describe(const QString& devicePath, const DeviceRoots& roots)
     if (!usb.isEmpty())
         return usbDescription(usb);
     if (name.startsWith(QLatin1String("ttyS")) && SysfsDescribesDev(roots)
-        && readTrimmed(roots.sys + QStringLiteral("/class/tty/") + name + QStringLiteral("/type"))
+        && ReadSysfsText(roots.sys + QStringLiteral("/class/tty/") + name + QStringLiteral("/type"))
                    .toInt()
                != 0)
         return QCoreApplication::translate("PortList", "Built-in serial port");
@@ -130,6 +122,14 @@ QString describe(const QString& devicePath, const DeviceRoots& roots)
 }
 
 }  // namespace
+
+QString ReadSysfsText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(4096)).trimmed();
+}
 
 bool SysfsDescribesDev(const DeviceRoots& roots)
 {
@@ -172,7 +172,7 @@ QStringList ActiveConsoles(const DeviceRoots& roots)
 {
     if (!SysfsDescribesDev(roots))
         return {};
-    return readTrimmed(roots.sys + QStringLiteral("/class/tty/console/active"))
+    return ReadSysfsText(roots.sys + QStringLiteral("/class/tty/console/active"))
         .split(' ', Qt::SkipEmptyParts);
 }
 
@@ -207,10 +207,10 @@ std::vector<SerialDeviceInfo> ListSerialDevices()
         info.console = consoles.contains(nodeName(path, roots));
         const QString usb = usbDeviceFolder(nodeName(path, roots), roots);
         if (!usb.isEmpty()) {
-            info.usbId = (readTrimmed(usb + QStringLiteral("/idVendor")) + ':'
-                          + readTrimmed(usb + QStringLiteral("/idProduct")))
+            info.usbId = (ReadSysfsText(usb + QStringLiteral("/idVendor")) + ':'
+                          + ReadSysfsText(usb + QStringLiteral("/idProduct")))
                              .toStdString();
-            info.serialNumber = readTrimmed(usb + QStringLiteral("/serial")).toStdString();
+            info.serialNumber = ReadSysfsText(usb + QStringLiteral("/serial")).toStdString();
         }
         devices.push_back(info);
     }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// A sysfs attribute's text, trimmed; empty when it cannot be read.
+QString ReadSysfsText(const QString& path);
+
 // The serial device nodes under roots, in COM numbering order; active consoles only if asked.
 std::vector<std::string> SerialDeviceNodes(const DeviceRoots& roots, bool withConsoles);
 
