@@ -67,11 +67,17 @@ struct Rs232Class::State {
     }
 
     // The window's words, and English ones for the log file.
+    template <typename Describe>
+    void describeTwice(const Describe& describe)
+    {
+        openFailureText = describe();
+        const core::EnglishTexts english;
+        openFailureEnglish = describe();
+    }
+
     void describeFailure(const PortFailure& failure)
     {
-        openFailureText = describeOpenFailure(lastPath, failure);
-        const core::EnglishTexts english;
-        openFailureEnglish = describeOpenFailure(lastPath, failure);
+        describeTwice([&] { return describeOpenFailure(lastPath, failure); });
     }
 
     ChunkHandoff handoff;
@@ -227,15 +233,12 @@ bool Rs232Class::claimPort()
     impl->lastPath = deviceOf(port);
     if (impl->lastPath.empty()) {
         impl->ownFailure = {PortError::Unmapped, 0, {}, {}};
-        const auto unmapped = [&port] {
+        impl->describeTwice([&port] {
             return core::fill(
                 port.valid() ? core::translate("Rs232", "no serial device is assigned to %1")
                              : core::translate("Rs232", "there is no port %1"),
                 {port.text()});
-        };
-        impl->openFailureText = unmapped();
-        const core::EnglishTexts english;
-        impl->openFailureEnglish = unmapped();
+        });
         return false;
     }
     if (impl->watch) {
