@@ -1,8 +1,7 @@
 // The facts of a failed open on POSIX: the device's group and the user's groups, looked up when
 // permission was denied. The holders of a busy port come with the failure from the open.
-#include "open_failure.h"
+#include "open_failure_facts.h"
 
-#include "rs232.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -73,12 +72,13 @@ void addPermissionFacts(OpenFailureFacts& facts)
 
 }  // namespace
 
-OpenFailureFacts GatherOpenFailure(const Rs232Class& port)
+OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::string& devicePath,
+                                   const PortFailure& failure)
 {
     OpenFailureFacts facts;
-    facts.portName = port.portName();
-    facts.devicePath = port.devicePath();
-    facts.failure = port.lastFailure();
+    facts.portName = portName;
+    facts.devicePath = devicePath;
+    facts.failure = failure;
     facts.users = facts.failure.holders;
     if (facts.failure.cause == PortError::PermissionDenied)
         addPermissionFacts(facts);

@@ -2,16 +2,16 @@
 // end takes them from FormatMessageW). Windows answers "access denied" both for a port another
 // program has open and for one the user may not open, so the words are told beside the cause.
 // Nobody else can hold a port opened without sharing: there are no holders to look for.
-#include "open_failure.h"
+#include "open_failure_facts.h"
 
-#include "rs232.h"
 
-OpenFailureFacts GatherOpenFailure(const Rs232Class& port)
+OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::string& devicePath,
+                                   const PortFailure& failure)
 {
     OpenFailureFacts facts;
-    facts.portName = port.portName();
-    facts.devicePath = port.devicePath();
-    facts.failure = port.lastFailure();
+    facts.portName = portName;
+    facts.devicePath = devicePath;
+    facts.failure = failure;
     facts.users = facts.failure.holders;
     // A code of 0 is a failure this program found itself (no device assigned, open already).
     if (facts.failure.systemCode != 0)
