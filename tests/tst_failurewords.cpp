@@ -62,7 +62,7 @@ void TestFailureWords::openFailure()
     facts.devicePath = "/dev/ttyUSB0";
     facts.failure = {PortError(cause), 12, "Cannot allocate memory", {}};
     for (const QString& program : holders)
-        facts.users.push_back({12 + int(facts.users.size()), program.toStdString()});
+        facts.failure.holders.push_back({12 + int(facts.failure.holders.size()), program.toStdString()});
     facts.group = group.toStdString();
     facts.userName = "alice";
     QCOMPARE(QString::fromStdString(OpenFailureWords(facts)), words);

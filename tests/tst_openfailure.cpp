@@ -1,5 +1,5 @@
 #include "open_failure.h"
-#include "port_holder.h"
+#include "cat_holder.h"
 #include "quorix_comm.h"
 #include "scratch_machine.h"
 #include "test_support.h"
@@ -127,7 +127,7 @@ void TestOpenFailure::causeParagraph()
 void TestOpenFailure::heldWithoutLockIsRefused()
 {
     ScopedComMapping mapping(2, device->devicePath());
-    PortHolder cat(device->devicePath());
+    CatHolder cat(device->devicePath());
     QVERIFY(cat.holding());
     QCOMPARE(openFailureMessage(2),
              specifiedText(2) + "\r\nCOM2 is " + device->devicePath() + ", which is in use by cat "
@@ -254,7 +254,7 @@ void TestOpenFailure::explainsEveryCause()
     facts.devicePath = "/dev/ttyUSB0";
     facts.failure = {PortError(cause), 0, systemText.toStdString(), {}};
     for (int pid : pids)
-        facts.users.push_back({pid, "p" + std::to_string(pid)});
+        facts.failure.holders.push_back({pid, "p" + std::to_string(pid)});
     facts.group = group.toStdString();
     facts.userName = "alice";
     QCOMPARE(QString::fromStdString(ExplainOpenFailure(facts)), paragraph);
@@ -363,9 +363,9 @@ void TestOpenFailure::lockedPortNamesTheHolderTheOpenFound()
     QVERIFY(locker.waitForFinished(10000));
 
     const OpenFailureFacts facts = GatherOpenFailure(comm);
-    QCOMPARE(facts.users.size(), std::size_t(1));
-    QCOMPARE(facts.users.front().pid, pid);
-    QCOMPARE(facts.users.front().program, std::string("flock"));
+    QCOMPARE(facts.failure.holders.size(), std::size_t(1));
+    QCOMPARE(facts.failure.holders.front().pid, pid);
+    QCOMPARE(facts.failure.holders.front().program, std::string("flock"));
     comm.ShowOpenError(1);
     QCOMPARE(messages.last().text, specifiedText(2) + "\r\nCOM2 is " + device->devicePath()
                                        + ", which is in use by flock (process "
@@ -399,7 +399,7 @@ void TestOpenFailure::modemManagerProbeAdvised()
     facts.portName = "COM4";
     facts.devicePath = "/dev/ttyUSB0";
     facts.failure.cause = PortError::Busy;
-    facts.users = {{512, "ModemManager"}};
+    facts.failure.holders = {{512, "ModemManager"}};
     QCOMPARE(ExplainOpenFailure(facts),
              std::string("COM4 is /dev/ttyUSB0, which is in use by ModemManager (process 512).\r\n"
                          "Close that program and try again.\r\n\r\n"
@@ -407,7 +407,7 @@ void TestOpenFailure::modemManagerProbeAdvised()
                          "plugged in.\r\nWait a moment and try again. The quorix package's udev "
                          "rule keeps it away from the common adapters "
                          "(ID_MM_DEVICE_IGNORE).\r\n"));
-    facts.users = {{512, "minicom"}};
+    facts.failure.holders = {{512, "minicom"}};
     QCOMPARE(ExplainOpenFailure(facts),
              std::string("COM4 is /dev/ttyUSB0, which is in use by minicom (process 512).\r\n"
                          "Close that program and try again.\r\n"));

@@ -69,7 +69,7 @@ void TestOsHeaders::rule_data()
     QTest::addColumn<bool>("breaks");
     QTest::newRow("posix header, shared file") << "same_device.cpp" << "#include <unistd.h>"
                                                << true;
-    QTest::newRow("posix header, posix file") << "port_users_posix.cpp" << "#include <unistd.h>"
+    QTest::newRow("posix header, posix file") << "port_holders_posix.cpp" << "#include <unistd.h>"
                                               << false;
     QTest::newRow("posix header, posix header file")
         << "unique_fd_posix.h" << "#include <unistd.h>" << false;
@@ -91,7 +91,7 @@ void TestOsHeaders::rule_data()
                                                 << false;
     QTest::newRow("Qt header") << "open_failure.cpp" << "#include <QFile>" << false;
     QTest::newRow("standard header") << "open_failure.cpp" << "#include <filesystem>" << false;
-    QTest::newRow("own header") << "open_failure.cpp" << "#include \"port_users.h\"" << false;
+    QTest::newRow("own header") << "open_failure.cpp" << "#include \"port_holders.h\"" << false;
     QTest::newRow("in a comment") << "open_failure.cpp" << "// #include <unistd.h>" << false;
 }
 

@@ -9,8 +9,8 @@
 #include "file_lines.h"
 #include "line_settings.h"
 #include "orvandel.h"
-#include "port_holder.h"
-#include "port_users.h"
+#include "cat_holder.h"
+#include "port_holders.h"
 #include "quorix.h"
 #include "quorix_comm.h"
 #include "result_field.h"
@@ -407,7 +407,7 @@ void TestQuorix::lookMadeBeforeThePress()
     QCOMPARE(rig.port.device.receivedLines(), StartLines);
     QCOMPARE(HolderPassesMade(), passes);
 
-    PortHolder cat(device);
+    CatHolder cat(device);
     QVERIFY(cat.holding());
     passes = HolderPassesMade();
     rig.sendConfiguration();

@@ -55,7 +55,7 @@ std::string otherDeviceFix(int number, const std::string& what)
     return assignFix(number);
 }
 
-std::string busyCause(const std::vector<PortUser>& users)
+std::string busyCause(const std::vector<PortHolder>& users)
 {
     if (users.empty())
         return "in use by another program";
@@ -118,7 +118,7 @@ std::string OpenFailureWords(const OpenFailureFacts& facts)
         return line("not present",
                     "plug the adapter in, or " + otherDeviceFix(number, "another device"));
     case PortError::Busy:
-        return line(busyCause(facts.users), facts.users.size() > 1 ? "close them and try again"
+        return line(busyCause(facts.failure.holders), facts.failure.holders.size() > 1 ? "close them and try again"
                                                                    : "close it and try again");
     case PortError::PermissionDenied:
         return line("permission denied", permissionFix(facts));

@@ -14,10 +14,10 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string usersText(const std::vector<PortUser>& users)
+std::string usersText(const std::vector<PortHolder>& users)
 {
     std::string text;
-    for (const PortUser& user : users) {
+    for (const PortHolder& user : users) {
         if (!text.empty())
             text += ", ";
         const std::string program = user.program.empty()
@@ -107,7 +107,7 @@ std::string knownCause(const OpenFailureFacts& facts)
             + core::fill(core::translate("OpenFailure", "Plug the adapter in, or %1.\r\n"),
                          {subject.another});
     case PortError::Busy:
-        if (facts.users.empty())
+        if (facts.failure.holders.empty())
             return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
                                                         "%1 is %2, which another program is "
                                                         "using.\r\n"))
@@ -115,7 +115,7 @@ std::string knownCause(const OpenFailureFacts& facts)
         return aboutDevice(facts,
                            QT_TRANSLATE_NOOP("OpenFailure",
                                              "%1 is %2, which is in use by %3.\r\n"),
-                           usersText(facts.users))
+                           usersText(facts.failure.holders))
             + tryAgain;
     case PortError::PermissionDenied:
         return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
@@ -152,8 +152,8 @@ std::string adaptersText(const std::vector<OrphanAdapter>& orphans)
 // A port held by ModemManager is only being probed: it lets go after a while.
 std::string modemManagerProbe(const OpenFailureFacts& facts)
 {
-    const bool probing = std::any_of(facts.users.begin(), facts.users.end(),
-                                     [](const PortUser& user) {
+    const bool probing = std::any_of(facts.failure.holders.begin(), facts.failure.holders.end(),
+                                     [](const PortHolder& user) {
                                          return user.program == "ModemManager";
                                      });
     if (facts.failure.cause != PortError::Busy || !probing)
