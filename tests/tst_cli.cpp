@@ -1,7 +1,7 @@
+#include "cat_holder.h"
 #include "file_bytes.h"
 #include "file_lines.h"
 #include "line_settings.h"
-#include "cat_holder.h"
 #include "port_holders.h"
 #include "rs232.h"
 #include "scratch_machine.h"

@@ -1,6 +1,6 @@
+#include "cat_holder.h"
 #include "device_access.h"
 #include "device_press.h"
-#include "cat_holder.h"
 #include "simulated_ports.h"
 
 #include <QCheckBox>

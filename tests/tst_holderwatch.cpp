@@ -1,6 +1,6 @@
+#include "cat_holder.h"
 #include "holder_watch.h"
 #include "node_watch.h"
-#include "cat_holder.h"
 #include "rs232.h"
 #include "sim_device.h"
 

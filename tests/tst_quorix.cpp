@@ -1,4 +1,5 @@
 #include "application_class.h"
+#include "cat_holder.h"
 #include "config_file_commands.h"
 #include "config_record.h"
 #include "elided_label.h"
@@ -9,7 +10,6 @@
 #include "file_lines.h"
 #include "line_settings.h"
 #include "orvandel.h"
-#include "cat_holder.h"
 #include "port_holders.h"
 #include "quorix.h"
 #include "quorix_comm.h"

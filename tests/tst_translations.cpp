@@ -3,7 +3,7 @@
 #include "exchange_result.h"
 #include "file_bytes.h"
 #include "log_window.h"
-#include "open_failure.h"
+#include "open_failure_words.h"
 #include "orvandel.h"
 #include "port_assign_dialog.h"
 #include "quorix.h"

@@ -5,7 +5,7 @@
 #include "com_port.h"
 #include "com_port_map.h"
 #include "device_identity.h"
-#include "open_failure.h"
+#include "open_failure_words.h"
 #include "port_holders.h"
 #include "serial_ports.h"
 #include "standard_output.h"

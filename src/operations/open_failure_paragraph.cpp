@@ -1,4 +1,4 @@
-#include "open_failure.h"
+#include "open_failure_words.h"
 
 #include "com_port.h"
 #include "shown_text.h"
@@ -14,16 +14,16 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string usersText(const std::vector<PortHolder>& users)
+std::string holdersText(const std::vector<PortHolder>& holders)
 {
     std::string text;
-    for (const PortHolder& user : users) {
+    for (const PortHolder& holder : holders) {
         if (!text.empty())
             text += ", ";
-        const std::string program = user.program.empty()
-            ? core::translate("OpenFailure", "a program") : user.program;
+        const std::string program = holder.program.empty()
+            ? core::translate("OpenFailure", "a program") : holder.program;
         text += core::fill(core::translate("OpenFailure", "%1 (process %2)"),
-                           {program, std::to_string(user.pid)});
+                           {program, std::to_string(holder.pid)});
     }
     return text;
 }
@@ -115,7 +115,7 @@ std::string knownCause(const OpenFailureFacts& facts)
         return aboutDevice(facts,
                            QT_TRANSLATE_NOOP("OpenFailure",
                                              "%1 is %2, which is in use by %3.\r\n"),
-                           usersText(facts.failure.holders))
+                           holdersText(facts.failure.holders))
             + tryAgain;
     case PortError::PermissionDenied:
         return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
@@ -152,10 +152,10 @@ std::string adaptersText(const std::vector<OrphanAdapter>& orphans)
 // A port held by ModemManager is only being probed: it lets go after a while.
 std::string modemManagerProbe(const OpenFailureFacts& facts)
 {
-    const bool probing = std::any_of(facts.failure.holders.begin(), facts.failure.holders.end(),
-                                     [](const PortHolder& user) {
-                                         return user.program == "ModemManager";
-                                     });
+    const std::vector<PortHolder>& holders = facts.failure.holders;
+    const bool probing = std::any_of(holders.begin(), holders.end(), [](const PortHolder& holder) {
+        return holder.program == "ModemManager";
+    });
     if (facts.failure.cause != PortError::Busy || !probing)
         return {};
     return core::translate("OpenFailure",
