@@ -12,7 +12,7 @@
 //
 // bench_busy_machine [runs] [pause ms]     (default 15 runs, a pause of 80 ms)
 #include "cli_send.h"
-#include "port_users.h"
+#include "port_holders.h"
 #include "process_crowd.h"
 #include "quorix.h"
 #include "recording_messages.h"
@@ -152,7 +152,7 @@ Figures measure(ClickRig& rig, int runs, std::chrono::milliseconds pause)
         sends.push_back(CliSendMs(8));
         const Clock::time_point start = Clock::now();
         const double startCpu = cpuMs();
-        OtherUsersOf(device.devicePath());
+        OtherHoldersOf(device.devicePath());
         lookCpus.push_back(cpuMs() - startCpu);
         looks.push_back(msBetween(start, Clock::now()));
         if (clicks.back() < 0 || sends.back() < 0) {

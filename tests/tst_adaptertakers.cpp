@@ -1,5 +1,5 @@
 #include "adapter_takers_linux.h"
-#include "open_failure.h"
+#include "open_failure_words.h"
 #include "scratch_machine.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
+#include "cat_holder.h"
 #include "file_bytes.h"
 #include "file_lines.h"
 #include "line_settings.h"
-#include "port_holder.h"
-#include "port_users.h"
+#include "port_holders.h"
 #include "rs232.h"
 #include "scratch_machine.h"
 #include "test_support.h"
@@ -112,8 +112,8 @@ QString expanded(QString text, const QMap<QString, QString>& values)
 bool waitUntilHeld(const std::string& path, qint64 pid)
 {
     for (int attempt = 0; attempt < 500; ++attempt) {
-        for (const PortUser& user : OtherUsersOf(path)) {
-            if (user.pid == pid)
+        for (const PortHolder& holder : OtherHoldersOf(path)) {
+            if (holder.pid == pid)
                 return true;
         }
         QTest::qWait(10);
@@ -1011,7 +1011,7 @@ void TestCli::heldPortsRefusedEach()
     QFETCH(int, ports);
     QFETCH(QList<int>, held);
     std::vector<std::unique_ptr<SimDevice>> devices;
-    std::vector<std::unique_ptr<PortHolder>> holders;
+    std::vector<std::unique_ptr<CatHolder>> holders;
     Shell shell;
     QStringList arguments{QStringLiteral("send"), dataFile("start.qxc")};
     for (int number = 1; number <= ports; ++number) {
@@ -1020,7 +1020,7 @@ void TestCli::heldPortsRefusedEach()
         shell.map(number, devices.back()->devicePath());
         arguments << QStringLiteral("--port") << QStringLiteral("COM%1").arg(number);
         if (held.contains(number)) {
-            holders.push_back(std::make_unique<PortHolder>(devices.back()->devicePath()));
+            holders.push_back(std::make_unique<CatHolder>(devices.back()->devicePath()));
             QVERIFY(holders.back()->holding());
         }
     }
@@ -1737,7 +1737,7 @@ void TestCli::portsListEveryDevice()
     const QString byId = "serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0";
     QVERIFY(machine.addLink(byId, "../../ttyUSB0"));
     const QString sim = QString::fromStdString(device.devicePath());
-    PortHolder cat(device.devicePath());
+    CatHolder cat(device.devicePath());
     QVERIFY(cat.holding());
     Shell shell;
     useMachine(shell, machine);

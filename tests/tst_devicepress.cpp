@@ -1,6 +1,6 @@
+#include "cat_holder.h"
 #include "device_access.h"
 #include "device_press.h"
-#include "port_holder.h"
 #include "simulated_ports.h"
 
 #include <QCheckBox>
@@ -278,7 +278,7 @@ void TestDevicePress::heldPortRefusedAtTheClick()
     QFETCH(QString, kind);
     Rig rig;
     QVERIFY(rig.link.started());
-    PortHolder cat(rig.sim.devicePath());
+    CatHolder cat(rig.sim.devicePath());
     QVERIFY(cat.holding());
     Setup s;
     prepare(s, rig, kind);
@@ -311,7 +311,7 @@ void TestDevicePress::heldPortPressReleasedElsewhere()
 {
     Rig rig;
     QVERIFY(rig.link.started());
-    PortHolder cat(rig.sim.devicePath());
+    CatHolder cat(rig.sim.devicePath());
     QVERIFY(cat.holding());
     Setup s;
     prepare(s, rig, QStringLiteral("button"));
@@ -331,7 +331,7 @@ void TestDevicePress::heldPortKeyClick()
 {
     Rig rig;
     QVERIFY(rig.link.started());
-    PortHolder cat(rig.sim.devicePath());
+    CatHolder cat(rig.sim.devicePath());
     QVERIFY(cat.holding());
     Setup s;
     prepare(s, rig, QStringLiteral("button"));

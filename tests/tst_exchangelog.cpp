@@ -1,5 +1,6 @@
 #include "exchange_result.h"
 #include "exchange_text.h"
+#include "open_failure_words.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
 #include "simulated_ports.h"
@@ -195,7 +196,7 @@ void TestExchangeLog::openFailure()
     OperationRecords operation(ports.comm.exchangeLog());
     ports.comm.SetPort(portIndex);
     QVERIFY(!ports.comm.Open());
-    ports.comm.ShowOpenError(portIndex);
+    ports.comm.ShowOpenError(portIndex, OpenFailureMessage);
 
     QCOMPARE(ports.messages.count(), 1);
     QCOMPARE(operation.records().size(), std::size_t{1});
@@ -238,12 +239,12 @@ void TestExchangeLog::recordsOfOthersNotCounted()
     std::size_t othersRecords = 0;
     QTimer::singleShot(0, [&] {
         if (other == u"open failure") {
-            ports.comm.ShowOpenError(0);
+            ports.comm.ShowOpenError(0, OpenFailureMessage);
         } else if (other == u"values refused") {
             ports.comm.recordRefusal("refused");
         } else {
             OperationRecords own(ports.comm.exchangeLog());
-            ports.comm.ShowOpenError(0);
+            ports.comm.ShowOpenError(0, OpenFailureMessage);
             othersRecords = own.records().size();
         }
     });

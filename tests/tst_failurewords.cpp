@@ -1,6 +1,7 @@
 // The command line's words for the causes a real device is hard to bring about: several
 // holders, a holder with a strange name, other groups, a port open already, a system error.
-#include "failure_words.h"
+#include "exchange_failure_words.h"
+#include "open_failure_words.h"
 
 #include <QTest>
 
@@ -61,8 +62,9 @@ void TestFailureWords::openFailure()
     facts.portName = port.toStdString();
     facts.devicePath = "/dev/ttyUSB0";
     facts.failure = {PortError(cause), 12, "Cannot allocate memory", {}};
+    std::vector<PortHolder>& found = facts.failure.holders;
     for (const QString& program : holders)
-        facts.users.push_back({12 + int(facts.users.size()), program.toStdString()});
+        found.push_back({12 + int(found.size()), program.toStdString()});
     facts.group = group.toStdString();
     facts.userName = "alice";
     QCOMPARE(QString::fromStdString(OpenFailureWords(facts)), words);

@@ -1,4 +1,4 @@
-#include "port_holder.h"
+#include "cat_holder.h"
 #include "rs232.h"
 #include "shared_holder_scan.h"
 #include "sim_device.h"
@@ -46,9 +46,9 @@ std::vector<std::unique_ptr<SimDevice>> startDevices(int count)
 }
 
 // The one holder a refused port names: cat with its process id.
-bool namesHolder(const std::vector<PortUser>& users, const PortHolder& cat)
+bool namesHolder(const std::vector<PortHolder>& holders, const CatHolder& cat)
 {
-    return users.size() == 1 && users.front().pid == cat.pid() && users.front().program == "cat";
+    return holders.size() == 1 && holders.front().pid == cat.pid() && holders.front().program == "cat";
 }
 
 // The line settings of a device as another descriptor of it sees them.
@@ -75,32 +75,32 @@ void TestHolderScan::oneLookForSeveralDevices()
 {
     const auto devices = startDevices(3);
     QVERIFY(!devices.empty());
-    PortHolder first(devices[0]->devicePath());
-    PortHolder third(devices[2]->devicePath());
+    CatHolder first(devices[0]->devicePath());
+    CatHolder third(devices[2]->devicePath());
     QVERIFY(first.holding() && third.holding());
     QTemporaryDir scratch;
     const std::string missing = scratch.filePath("missing").toStdString();
 
-    const auto users = OtherUsersOf({devices[0]->devicePath(), devices[1]->devicePath(),
+    const auto holders = OtherHoldersOf({devices[0]->devicePath(), devices[1]->devicePath(),
                                      devices[2]->devicePath(), missing});
 
-    QCOMPARE(users.size(), std::size_t(4));
-    QVERIFY(namesHolder(users[0], first));
-    QVERIFY(users[1].empty());  // the simulated device's own end is the line, not a holder
-    QVERIFY(namesHolder(users[2], third));
-    QVERIFY(users[3].empty());
+    QCOMPARE(holders.size(), std::size_t(4));
+    QVERIFY(namesHolder(holders[0], first));
+    QVERIFY(holders[1].empty());  // the simulated device's own end is the line, not a holder
+    QVERIFY(namesHolder(holders[2], third));
+    QVERIFY(holders[3].empty());
 }
 
 void TestHolderScan::cancelledLookFindsNothing()
 {
     const auto devices = startDevices(1);
     QVERIFY(!devices.empty());
-    PortHolder cat(devices[0]->devicePath());
+    CatHolder cat(devices[0]->devicePath());
     QVERIFY(cat.holding());
     const std::atomic<bool> cancelled{true};
 
-    QVERIFY(OtherUsersOf({devices[0]->devicePath()}, &cancelled).front().empty());
-    QVERIFY(namesHolder(OtherUsersOf(devices[0]->devicePath()), cat));
+    QVERIFY(OtherHoldersOf({devices[0]->devicePath()}, &cancelled).front().empty());
+    QVERIFY(namesHolder(OtherHoldersOf(devices[0]->devicePath()), cat));
 }
 
 void TestHolderScan::portsOpenedTogether_data()
@@ -130,9 +130,9 @@ void TestHolderScan::portsOpenedTogether()
     QFETCH(QList<int>, unopened);
     const auto devices = startDevices(ports);
     QVERIFY(!devices.empty());
-    std::vector<std::unique_ptr<PortHolder>> holders(static_cast<std::size_t>(ports));
+    std::vector<std::unique_ptr<CatHolder>> holders(static_cast<std::size_t>(ports));
     for (int i : held) {
-        holders[i] = std::make_unique<PortHolder>(devices[i]->devicePath());
+        holders[i] = std::make_unique<CatHolder>(devices[i]->devicePath());
         QVERIFY(holders[i]->holding());
     }
     QTemporaryDir scratch;
@@ -197,9 +197,9 @@ void TestHolderScan::openInTwoSteps()
     const auto devices = startDevices(1);
     QVERIFY(!devices.empty());
     SimDevice& device = *devices.front();
-    std::unique_ptr<PortHolder> cat;
+    std::unique_ptr<CatHolder> cat;
     if (held) {
-        cat = std::make_unique<PortHolder>(device.devicePath());
+        cat = std::make_unique<CatHolder>(device.devicePath());
         QVERIFY(cat->holding());
     }
     const LineLook line(device.devicePath());

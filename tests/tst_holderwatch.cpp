@@ -1,6 +1,6 @@
+#include "cat_holder.h"
 #include "holder_watch.h"
 #include "node_watch.h"
-#include "port_holder.h"
 #include "rs232.h"
 #include "sim_device.h"
 
@@ -43,9 +43,9 @@ struct LinkedPort {
     }
 };
 
-bool namesCat(const std::vector<PortUser>& users, const PortHolder& cat)
+bool namesCat(const std::vector<PortHolder>& holders, const CatHolder& cat)
 {
-    return users.size() == 1 && users.front().pid == cat.pid() && users.front().program == "cat";
+    return holders.size() == 1 && holders.front().pid == cat.pid() && holders.front().program == "cat";
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void TestHolderWatch::noticesOfANode()
     QVERIFY(node.leadsHere(device->devicePath()));
     QCOMPARE(node.take().opens, 0);
     {
-        PortHolder cat(device->devicePath());
+        CatHolder cat(device->devicePath());
         QVERIFY(cat.holding());
         const NodeWatch::Notices seen = node.take();
         QCOMPARE(seen.opens, 1);
@@ -106,14 +106,14 @@ void TestHolderWatch::clickAfterTheLook()
     watch.follow(port.link);
     QTRY_VERIFY(watch.knownFree(port.link));
 
-    std::unique_ptr<PortHolder> cat;
+    std::unique_ptr<CatHolder> cat;
     if (change == Change::OwnOpens) {
         for (int i = 0; i < 2; ++i) {
             QVERIFY(serial.Open());
             serial.Close();
         }
     } else if (change == Change::CatHolding || change == Change::CatCameAndWent) {
-        cat = std::make_unique<PortHolder>(first->devicePath());
+        cat = std::make_unique<CatHolder>(first->devicePath());
         QVERIFY(cat->holding());
         if (change == Change::CatCameAndWent)
             cat.reset();
@@ -175,7 +175,7 @@ void TestHolderWatch::openedBetweenPressAndClick()
     watch.follow(device.devicePath());
     QTRY_VERIFY(watch.knownFree(device.devicePath()));
     QVERIFY(serial.BeginOpen());
-    PortHolder cat(device.devicePath());
+    CatHolder cat(device.devicePath());
     QVERIFY(cat.holding());
     QVERIFY(!serial.FinishOpen());
     QVERIFY(namesCat(serial.lastFailure().holders, cat));
@@ -187,7 +187,7 @@ void TestHolderWatch::heldDeviceIsNeverKeptFree()
 {
     SimDevice device;
     QVERIFY(device.start());
-    auto cat = std::make_unique<PortHolder>(device.devicePath());
+    auto cat = std::make_unique<CatHolder>(device.devicePath());
     QVERIFY(cat->holding());
     HolderWatch watch;
     Rs232Class serial;

@@ -1,5 +1,7 @@
+#include "cat_holder.h"
+#include "com_port.h"
 #include "open_failure.h"
-#include "port_holder.h"
+#include "open_failure_words.h"
 #include "quorix_comm.h"
 #include "scratch_machine.h"
 #include "test_support.h"
@@ -27,6 +29,8 @@ private slots:
     void cleanup();
     void causeParagraph_data();
     void causeParagraph();
+    void messageNamesThePortAsChosen_data();
+    void messageNamesThePortAsChosen();
     void heldWithoutLockIsRefused();
     void permissionDenied();
     void explainsEveryCause_data();
@@ -83,7 +87,7 @@ std::string TestOpenFailure::openFailureMessage(int comNumber)
         comm.Close();
         return "opened";
     }
-    comm.ShowOpenError(comNumber - 1);
+    comm.ShowOpenError(comNumber - 1, OpenFailureMessage);
     return messages.count() == 1 ? messages.last().text : "no message";
 }
 
@@ -124,10 +128,59 @@ void TestOpenFailure::causeParagraph()
              specifiedText(2) + "\r\n" + paragraph.replace("$PATH", path).toStdString());
 }
 
+// The one message for the window and the command line: a COM name gets the specified words and
+// the paragraph only when that port is the one that failed; a device path names itself.
+void TestOpenFailure::messageNamesThePortAsChosen_data()
+{
+    QTest::addColumn<QString>("tried");  // the port opened: COM2, or $DEV/... by its path
+    QTest::addColumn<QString>("shown");  // the port the message is for
+    QTest::addColumn<QString>("text");   // $DEV: the scratch devices
+    const QString notPresent = "is $DEV/ttyUSB3, which is not present.\r\n"
+                               "Plug the adapter in, or ";
+    QTest::newRow("COM name that failed")
+        << "COM2" << "COM2"
+        << QString::fromStdString(specifiedText(2)) + "\r\nCOM2 " + notPresent
+               + "assign another device to COM2 on the Properties page.\r\n";
+    QTest::newRow("COM name of another port")
+        << "COM2" << "COM3" << QString::fromStdString(specifiedText(3));
+    QTest::newRow("device path, as the command line names it")
+        << "$DEV/ttyUSB3" << "$DEV/ttyUSB3"
+        << "Couldn't open $DEV/ttyUSB3.\r\n\r\nThe port " + notPresent
+               + "name another device.\r\n";
+    QTest::newRow("COM name that opened") << "COM4" << "COM4"
+                                          << QString::fromStdString(specifiedText(4));
+}
+
+void TestOpenFailure::messageNamesThePortAsChosen()
+{
+    QFETCH(QString, tried);
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+    const auto scratch = [this](QString name) {
+        return name.replace("$DEV", machine->dev()).toStdString();
+    };
+    ScopedComMapping missing(2, scratch("$DEV/ttyUSB3"));
+    ScopedComMapping present(4, device->devicePath());
+    RecordingMessages messages;
+    QuorixComm comm(0, messages);
+    const ComPort triedPort = ComPort::fromText(scratch(tried));
+    if (triedPort.isDevicePath())
+        comm.SetDevicePath(triedPort.text());
+    else
+        comm.SetPort(triedPort.number() - 1);
+    if (comm.Open())
+        comm.Close();
+    const UserMessage message = OpenFailureMessage(ComPort::fromText(scratch(shown)), comm);
+    QCOMPARE(message.text, scratch(text));
+    QCOMPARE(message.title, std::string("Quorix Error"));
+    QVERIFY(message.icon == MessageIcon::Error);
+    QVERIFY(message.buttons == MessageButtons::Ok);
+}
+
 void TestOpenFailure::heldWithoutLockIsRefused()
 {
     ScopedComMapping mapping(2, device->devicePath());
-    PortHolder cat(device->devicePath());
+    CatHolder cat(device->devicePath());
     QVERIFY(cat.holding());
     QCOMPARE(openFailureMessage(2),
              specifiedText(2) + "\r\nCOM2 is " + device->devicePath() + ", which is in use by cat "
@@ -254,7 +307,7 @@ void TestOpenFailure::explainsEveryCause()
     facts.devicePath = "/dev/ttyUSB0";
     facts.failure = {PortError(cause), 0, systemText.toStdString(), {}};
     for (int pid : pids)
-        facts.users.push_back({pid, "p" + std::to_string(pid)});
+        facts.failure.holders.push_back({pid, "p" + std::to_string(pid)});
     facts.group = group.toStdString();
     facts.userName = "alice";
     QCOMPARE(QString::fromStdString(ExplainOpenFailure(facts)), paragraph);
@@ -363,10 +416,10 @@ void TestOpenFailure::lockedPortNamesTheHolderTheOpenFound()
     QVERIFY(locker.waitForFinished(10000));
 
     const OpenFailureFacts facts = GatherOpenFailure(comm);
-    QCOMPARE(facts.users.size(), std::size_t(1));
-    QCOMPARE(facts.users.front().pid, pid);
-    QCOMPARE(facts.users.front().program, std::string("flock"));
-    comm.ShowOpenError(1);
+    QCOMPARE(facts.failure.holders.size(), std::size_t(1));
+    QCOMPARE(facts.failure.holders.front().pid, pid);
+    QCOMPARE(facts.failure.holders.front().program, std::string("flock"));
+    comm.ShowOpenError(1, OpenFailureMessage);
     QCOMPARE(messages.last().text, specifiedText(2) + "\r\nCOM2 is " + device->devicePath()
                                        + ", which is in use by flock (process "
                                        + std::to_string(pid)
@@ -399,7 +452,7 @@ void TestOpenFailure::modemManagerProbeAdvised()
     facts.portName = "COM4";
     facts.devicePath = "/dev/ttyUSB0";
     facts.failure.cause = PortError::Busy;
-    facts.users = {{512, "ModemManager"}};
+    facts.failure.holders = {{512, "ModemManager"}};
     QCOMPARE(ExplainOpenFailure(facts),
              std::string("COM4 is /dev/ttyUSB0, which is in use by ModemManager (process 512).\r\n"
                          "Close that program and try again.\r\n\r\n"
@@ -407,7 +460,7 @@ void TestOpenFailure::modemManagerProbeAdvised()
                          "plugged in.\r\nWait a moment and try again. The quorix package's udev "
                          "rule keeps it away from the common adapters "
                          "(ID_MM_DEVICE_IGNORE).\r\n"));
-    facts.users = {{512, "minicom"}};
+    facts.failure.holders = {{512, "minicom"}};
     QCOMPARE(ExplainOpenFailure(facts),
              std::string("COM4 is /dev/ttyUSB0, which is in use by minicom (process 512).\r\n"
                          "Close that program and try again.\r\n"));

@@ -1,4 +1,5 @@
 #include "application_class.h"
+#include "cat_holder.h"
 #include "config_file_commands.h"
 #include "config_record.h"
 #include "elided_label.h"
@@ -9,8 +10,7 @@
 #include "file_lines.h"
 #include "line_settings.h"
 #include "orvandel.h"
-#include "port_holder.h"
-#include "port_users.h"
+#include "port_holders.h"
 #include "quorix.h"
 #include "quorix_comm.h"
 #include "result_field.h"
@@ -407,7 +407,7 @@ void TestQuorix::lookMadeBeforeThePress()
     QCOMPARE(rig.port.device.receivedLines(), StartLines);
     QCOMPARE(HolderPassesMade(), passes);
 
-    PortHolder cat(device);
+    CatHolder cat(device);
     QVERIFY(cat.holding());
     passes = HolderPassesMade();
     rig.sendConfiguration();

@@ -1,4 +1,5 @@
 #include "exchange_log.h"
+#include "open_failure_words.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "simulated_connection.h"
@@ -282,7 +283,7 @@ void TestQuorixComm::openError()
     QFETCH(QByteArray, portText);
     RecordingMessages messages;
     QuorixComm comm(index, messages);
-    comm.ShowOpenError(index);
+    comm.ShowOpenError(index, OpenFailureMessage);
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().title, std::string("Quorix Error"));
     QCOMPARE(messages.last().text,

@@ -52,6 +52,9 @@ void TestRecentFiles::withFirst_data()
     QTest::newRow("same file spelled otherwise")
         << names({"/a/x.qxc", "/a/y.qxc"}) << "/a/b/../y.qxc"
         << names({"/a/y.qxc", "/a/x.qxc"});
+    // This system's file names differ by case (the tests run on Linux only).
+    QTest::newRow("name differing only in case is another file")
+        << names({"/a/x.qxc"}) << "/a/X.qxc" << names({"/a/X.qxc", "/a/x.qxc"});
     QTest::newRow("ninth pushes the oldest out") << numbered(1, 8) << "/f/9.qxc"
                                                  << QStringList{"/f/9.qxc"} + numbered(1, 7);
     QTest::newRow("relative name made absolute")

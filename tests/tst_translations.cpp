@@ -3,7 +3,7 @@
 #include "exchange_result.h"
 #include "file_bytes.h"
 #include "log_window.h"
-#include "open_failure.h"
+#include "open_failure_words.h"
 #include "orvandel.h"
 #include "port_assign_dialog.h"
 #include "quorix.h"
@@ -457,12 +457,12 @@ void TestTranslations::messagesInGerman_data()
     using Cause = PortError;
     QTest::newRow("port in use by two") << Producer([] {
         OpenFailureFacts facts = failedPort(Cause::Busy);
-        facts.users = {{41, "cat"}, {42, ""}};
+        facts.failure.holders = {{41, "cat"}, {42, ""}};
         return explained(facts);
     });
     QTest::newRow("port in use, ModemManager probing") << Producer([] {
         OpenFailureFacts facts = failedPort(Cause::Busy);
-        facts.users = {{41, "ModemManager"}};
+        facts.failure.holders = {{41, "ModemManager"}};
         facts.systemWords = "Access is denied";
         return explained(facts);
     });

@@ -2,9 +2,10 @@
 
 #include "cli_text.h"
 #include "com_port.h"
+#include "exchange_failure_words.h"
 #include "exchange_text.h"
-#include "failure_words.h"
 #include "open_failure.h"
+#include "open_failure_words.h"
 #include "operation_conclusion.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
@@ -82,7 +83,7 @@ void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
 {
     const int comNumber = ComPort::fromText(report.portName).number();
     if (comNumber > 0) {
-        comm.ShowOpenError(comNumber - 1);
+        comm.ShowOpenError(comNumber - 1, OpenFailureMessage);
         return;
     }
     ExchangeRecord record;
@@ -92,9 +93,7 @@ void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
     record.outcome = ExchangeRecord::Outcome::OpenFailed;
     record.detail = comm.openFailure();
     comm.exchangeLog().record(record);
-    messages.show({MessageIcon::Error, MessageButtons::Ok, "Quorix Error",
-                   "Couldn't open " + report.portName + ".\r\n\r\n"
-                       + ExplainOpenFailure(GatherOpenFailure(comm))});
+    messages.show(OpenFailureMessage(ComPort::fromText(report.portName), comm));
 }
 
 // Sends the job over the open connection; stops where the window's transfer stops, and before

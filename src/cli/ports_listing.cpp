@@ -5,8 +5,8 @@
 #include "com_port.h"
 #include "com_port_map.h"
 #include "device_identity.h"
-#include "open_failure.h"
-#include "port_users.h"
+#include "open_failure_words.h"
+#include "port_holders.h"
 #include "serial_ports.h"
 #include "standard_output.h"
 
@@ -32,7 +32,7 @@ struct ComEntry {
 struct DeviceEntry {
     SerialDeviceInfo info;
     QStringList comNames;
-    std::vector<PortUser> users;
+    std::vector<PortHolder> holders;
 };
 
 ComEntry comEntry(int number)
@@ -113,22 +113,22 @@ std::vector<DeviceEntry> deviceEntries(const std::vector<ComEntry>& coms)
     std::vector<std::string> paths;
     for (const DeviceEntry& device : devices)
         paths.push_back(device.info.path);
-    const std::vector<std::vector<PortUser>> users = OtherUsersOf(paths);
-    for (std::size_t index = 0; index < devices.size() && index < users.size(); ++index)
-        devices[index].users = users[index];
+    const std::vector<std::vector<PortHolder>> holders = OtherHoldersOf(paths);
+    for (std::size_t index = 0; index < devices.size() && index < holders.size(); ++index)
+        devices[index].holders = holders[index];
     return devices;
 }
 
-QString usersText(const std::vector<PortUser>& users)
+QString holdersText(const std::vector<PortHolder>& holders)
 {
-    if (users.empty())
+    if (holders.empty())
         return QStringLiteral("free");
     QStringList names;
-    for (const PortUser& user : users) {
+    for (const PortHolder& holder : holders) {
         names.append(QStringLiteral("%1 (process %2)")
-                         .arg(user.program.empty() ? QStringLiteral("a program")
-                                                   : FromSystemText(user.program))
-                         .arg(user.pid));
+                         .arg(holder.program.empty() ? QStringLiteral("a program")
+                                                   : FromSystemText(holder.program))
+                         .arg(holder.pid));
     }
     return QStringLiteral("in use by ") + names.join(QStringLiteral(", "));
 }
@@ -156,7 +156,7 @@ QString deviceLines(const DeviceEntry& device)
         fields.append(device.comNames.join(QLatin1Char(',')));
     if (info.console)
         fields.append(QStringLiteral("console"));
-    fields.append(usersText(device.users));
+    fields.append(holdersText(device.holders));
     if (!info.description.empty())
         fields.append(FromSystemText(info.description));
     QString text = fields.join(QStringLiteral("  ")) + QLatin1Char('\n');
@@ -210,10 +210,10 @@ QString listingText(const std::vector<ComEntry>& coms, const std::vector<DeviceE
 QJsonObject deviceJson(const DeviceEntry& device)
 {
     const SerialDeviceInfo& info = device.info;
-    QJsonArray users;
-    for (const PortUser& user : device.users)
-        users.append(QJsonObject{{QStringLiteral("pid"), user.pid},
-                                 {QStringLiteral("program"), FromSystemText(user.program)}});
+    QJsonArray holders;
+    for (const PortHolder& holder : device.holders)
+        holders.append(QJsonObject{{QStringLiteral("pid"), holder.pid},
+                                   {QStringLiteral("program"), FromSystemText(holder.program)}});
     return {{QStringLiteral("path"), FromSystemText(info.path)},
             {QStringLiteral("byId"), FromSystemText(info.stablePath)},
             {QStringLiteral("description"), FromSystemText(info.description)},
@@ -221,8 +221,8 @@ QJsonObject deviceJson(const DeviceEntry& device)
             {QStringLiteral("serialNumber"), FromSystemText(info.serialNumber)},
             {QStringLiteral("comNames"), QJsonArray::fromStringList(device.comNames)},
             {QStringLiteral("console"), info.console},
-            {QStringLiteral("busy"), !device.users.empty()},
-            {QStringLiteral("users"), users}};
+            {QStringLiteral("busy"), !device.holders.empty()},
+            {QStringLiteral("users"), holders}};  // the key scripts read since the start
 }
 
 QJsonValue takerJson(const TakerFacts& takers)

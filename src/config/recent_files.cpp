@@ -7,13 +7,6 @@ namespace recent {
 
 namespace {
 
-// Names of files are told apart as this system's file names are.
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
-#endif
-
 QString absoluteName(const QString& name)
 {
     return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
@@ -21,7 +14,7 @@ QString absoluteName(const QString& name)
 
 bool contains(const QStringList& list, const QString& name)
 {
-    return list.contains(name, FileNameCase);
+    return list.contains(name, FileNameCase());
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ QStringList Without(const QStringList& list, const QString& name)
     const QString absolute = absoluteName(name);
     QStringList rest;
     for (const QString& entry : Cleaned(list)) {
-        if (entry.compare(absolute, FileNameCase) != 0)
+        if (entry.compare(absolute, FileNameCase()) != 0)
             rest << entry;
     }
     return rest;

@@ -18,6 +18,10 @@ QStringList WithFirst(const QStringList& list, const QString& name);
 // The list without name.
 QStringList Without(const QStringList& list, const QString& name);
 
+// How this system tells file names apart: by their case or not. One body per system, beside
+// the store.
+Qt::CaseSensitivity FileNameCase();
+
 // The stored list, cleaned; empty when there is none or it cannot be read.
 QStringList Load();
 // Replaces the stored list; a name the store cannot hold as written is left out. False when the

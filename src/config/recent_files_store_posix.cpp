@@ -29,6 +29,8 @@ bool storable(const std::string& value)
 
 }  // namespace
 
+Qt::CaseSensitivity FileNameCase() { return Qt::CaseSensitive; }
+
 QStringList Load()
 {
     const std::optional<std::string> text = settings::ReadAll();

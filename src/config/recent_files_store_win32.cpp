@@ -18,6 +18,8 @@ QString keyOf(int index)
 
 }  // namespace
 
+Qt::CaseSensitivity FileNameCase() { return Qt::CaseInsensitive; }
+
 QStringList Load()
 {
     const QSettings store(QSettings::NativeFormat, QSettings::UserScope,

@@ -5,7 +5,6 @@
 #include "com_port.h"
 #include "exchange_text.h"
 #include "message_sink.h"
-#include "open_failure.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -235,7 +234,7 @@ QuorixComm::WaitEnd QuorixComm::waitForLine()
     return end;
 }
 
-void QuorixComm::ShowOpenError(int index)
+void QuorixComm::ShowOpenError(int index, const OpenFailureWording& wording)
 {
     ExchangeRecord record = newRecord();
     const ComPort shown = ComPort::fromIndex(index);
@@ -245,19 +244,7 @@ void QuorixComm::ShowOpenError(int index)
     if (std::string inWords = openFailure(); inWords != record.detail)
         record.shownDetail = std::move(inWords);
     log.record(record);
-    std::string text = core::fill(
-        core::translate("QuorixComm", "Couldn't open %1.\r\n\r\nEither the serial interface is "
-                                      "not available or\r\nit is used by another Windows "
-                                      "application.\r\n"),
-        {shown.text()});
-    const PortFailure failure = lastFailure();
-    const bool triedThisPort = portName() == shown.text();
-    if (failure.cause != PortError::None && triedThisPort) {
-        // The specified words stay; this paragraph tells the real cause.
-        text += "\r\n" + ExplainOpenFailure(GatherOpenFailure(*this));
-    }
-    messages.show({MessageIcon::Error, MessageButtons::Ok,
-                   core::translate("QuorixComm", "Quorix Error"), text});
+    messages.show(wording(shown, *this));
 }
 
 void QuorixComm::recordRefusal(const std::string& message, const std::string& shownMessage)

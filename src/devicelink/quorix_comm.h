@@ -2,12 +2,14 @@
 
 #include "exchange_log.h"
 #include "line_assembler.h"
+#include "message_sink.h"
 #include "rs232.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
-class MessageSink;
+class ComPort;
 class QEventLoop;
 
 // The connection to the device: 19200 8N1, answer lines, send-and-wait.
@@ -25,8 +27,13 @@ public:
     void OnReceive();  // fetch the announced chunk and assemble lines (UI thread)
     // Writes the line and waits for the answer line; empty after a time-out (with its message).
     std::string SendCommand(const std::string& command);
-    // Shows the open-failure message; the failure and its cause go to the exchange log first.
-    void ShowOpenError(int index);
+    // Words the message of a port that did not open, from the port the user chose and the
+    // connection that tried it: made above the connection, which knows only the facts.
+    using OpenFailureWording = std::function<UserMessage(const ComPort& shown,
+                                                         const Rs232Class& port)>;
+    // Shows the open-failure message as wording words it; the failure and its cause go to the
+    // exchange log first.
+    void ShowOpenError(int index, const OpenFailureWording& wording);
     // Records that nothing was sent because the values were refused with this message (in
     // English; the user was shown shownMessage, when it is another).
     void recordRefusal(const std::string& message, const std::string& shownMessage = {});

@@ -254,7 +254,7 @@ bool Rs232Class::claimPort()
     return false;
 }
 
-std::vector<PortUser> Rs232Class::holdersNow()
+std::vector<PortHolder> Rs232Class::holdersNow()
 {
     if (!impl->sharedScan || impl->sharedScanAnswered)
         return lookNow();
@@ -263,11 +263,11 @@ std::vector<PortUser> Rs232Class::holdersNow()
 }
 
 // The watch's answer when it has one, else a look made now.
-std::vector<PortUser> Rs232Class::lookNow()
+std::vector<PortHolder> Rs232Class::lookNow()
 {
     if (impl->watch && impl->watch->knownFree(impl->lastPath))
         return {};
-    return OtherUsersOf(impl->lastPath);
+    return OtherHoldersOf(impl->lastPath);
 }
 
 // A port another program has locked: the programs holding it are looked for now, once, and go
@@ -284,7 +284,7 @@ void Rs232Class::noteHoldersOfLockedPort()
 
 // A program that took no lock (cat, a terminal left running) still reads the line: every
 // answer would go to it instead. The port is given back before anything was done to the line.
-bool Rs232Class::startClaimed(std::vector<PortUser> holders)
+bool Rs232Class::startClaimed(std::vector<PortHolder> holders)
 {
     if (!holders.empty()) {
         impl->backend->close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_users.h"
+#include "port_holders.h"
 #include "serial_backend.h"
 
 #include <QEvent>
@@ -93,9 +93,9 @@ private:
     bool claimPort();
     void leaveHolderScan();
     void noteHoldersOfLockedPort();
-    std::vector<PortUser> holdersNow();
-    std::vector<PortUser> lookNow();
-    bool startClaimed(std::vector<PortUser> holders);
+    std::vector<PortHolder> holdersNow();
+    std::vector<PortHolder> lookNow();
+    bool startClaimed(std::vector<PortHolder> holders);
 
     struct State;
     std::unique_ptr<State> impl;

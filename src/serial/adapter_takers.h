@@ -3,6 +3,8 @@
 // USB serial adapters the system sees without a serial device for them, and the services that
 // take such adapters away from whoever plugged them in. One body per system:
 // adapter_takers_linux.cpp reads sysfs, the processes and the udev rules; elsewhere none.
+// A taker is not a holder (port_holders.h): a holder has a device open, a taker leaves no
+// device to open at all.
 
 #include <string>
 #include <vector>

@@ -15,7 +15,7 @@ void HolderLookup::start(const std::string& path)
     threadless = false;
     try {
         worker = std::thread([this] {
-            found = OtherUsersOf(std::vector{device}, &stop).front();
+            found = OtherHoldersOf(std::vector{device}, &stop).front();
             ended = true;
         });
     } catch (const std::system_error&) {
@@ -23,13 +23,13 @@ void HolderLookup::start(const std::string& path)
     }
 }
 
-std::vector<PortUser> HolderLookup::holders()
+std::vector<PortHolder> HolderLookup::holders()
 {
     if (!pending)
         return {};
     pending = false;
     if (threadless)
-        return OtherUsersOf(device);
+        return OtherHoldersOf(device);
     worker.join();
     return std::move(found);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_users.h"
+#include "port_holders.h"
 
 #include <atomic>
 #include <string>
@@ -21,7 +21,7 @@ public:
     void start(const std::string& device);
     // What the look started last found, once it has ended (it is waited for). A look that
     // could not get a thread is made here. Empty when none was started.
-    std::vector<PortUser> holders();
+    std::vector<PortHolder> holders();
     // Whether the look started last has ended on its thread: holders() would not wait.
     bool ready() const;
     void cancel();  // ends a running look and forgets it
@@ -31,7 +31,7 @@ private:
     std::atomic<bool> stop{false};
     std::atomic<bool> ended{false};
     std::string device;
-    std::vector<PortUser> found;  // written by the worker, read after the join
+    std::vector<PortHolder> found;  // written by the worker, read after the join
     bool pending = false;         // started, not yet taken
     bool threadless = false;      // no thread could be started: holders() looks itself
 };

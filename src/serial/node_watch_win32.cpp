@@ -1,7 +1,7 @@
 #include "node_watch.h"
 
 // No notices of opens here. Windows needs none: a port opened with share mode 0 has no other
-// users, so the look for them costs nothing.
+// holders, so the look for them costs nothing.
 
 struct NodeWatch::State {};
 

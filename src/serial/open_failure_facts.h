@@ -1,7 +1,6 @@
 #pragma once
 
 #include "adapter_takers.h"
-#include "port_users.h"
 #include "serial_backend.h"
 
 #include <string>
@@ -12,9 +11,8 @@ struct OpenFailureFacts {
     std::string portName;    // "COM2", the device path when the port was named by it, or empty
     std::string devicePath;  // what the port stood for; empty when nothing
     PortFailure failure;
-    std::vector<PortUser> users;  // the programs that hold a busy port
-    std::string group;            // the device's group, when permission was denied
-    std::string userName;         // who was denied
+    std::string group;     // the device's group, when permission was denied
+    std::string userName;  // who was denied
     std::vector<std::string> accountGroups;  // the groups the user's account is in
     std::vector<std::string> sessionGroups;  // the groups this program runs with
     // The system's own wording of its code, told beside the cause where the cause is read from a

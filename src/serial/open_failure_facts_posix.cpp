@@ -79,7 +79,6 @@ OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::strin
     facts.portName = portName;
     facts.devicePath = devicePath;
     facts.failure = failure;
-    facts.users = facts.failure.holders;
     if (facts.failure.cause == PortError::PermissionDenied)
         addPermissionFacts(facts);
     const PortError cause = facts.failure.cause;

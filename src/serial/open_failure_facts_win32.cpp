@@ -12,7 +12,6 @@ OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::strin
     facts.portName = portName;
     facts.devicePath = devicePath;
     facts.failure = failure;
-    facts.users = facts.failure.holders;
     // A code of 0 is a failure this program found itself (no device assigned, open already).
     if (facts.failure.systemCode != 0)
         facts.systemWords = facts.failure.systemText;

@@ -3,7 +3,7 @@
 // The port back end: one implementation per operating system, chosen by CMake. Free of Qt and
 // of OS headers, so every platform shares it.
 
-#include "port_users.h"
+#include "port_holders.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +38,7 @@ struct PortFailure {
     PortError cause = PortError::None;
     int systemCode = 0;      // errno or GetLastError()
     std::string systemText;  // the system's wording of systemCode; empty when it has none
-    std::vector<PortUser> holders;  // Busy: the programs found holding the port, when known
+    std::vector<PortHolder> holders;  // Busy: the programs found holding the port, when known
 };
 
 // Receives what the reader thread reads. The reader asks for room before each read, so bytes

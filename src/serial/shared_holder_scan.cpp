@@ -6,13 +6,13 @@ SharedHolderScan::SharedHolderScan(std::size_t ports) : outstanding(ports)
     lookIfComplete();
 }
 
-std::vector<PortUser> SharedHolderScan::holdersOf(const std::string& device)
+std::vector<PortHolder> SharedHolderScan::holdersOf(const std::string& device)
 {
     std::unique_lock<std::mutex> hold(lock);
     if (done || outstanding == 0) {
         ++passCount;
         hold.unlock();
-        return OtherUsersOf(device);
+        return OtherHoldersOf(device);
     }
     const std::size_t mine = devices.size();
     devices.push_back(device);
@@ -43,7 +43,7 @@ void SharedHolderScan::lookIfComplete()
         return;
     // Taken under the lock: every port that would ask has asked and waits for it anyway.
     if (!devices.empty()) {
-        found = OtherUsersOf(devices);
+        found = OtherHoldersOf(devices);
         ++passCount;
     }
     done = true;

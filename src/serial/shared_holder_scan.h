@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_users.h"
+#include "port_holders.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +17,7 @@ public:
 
     // The holders of device, which the caller has claimed; waits for the ports still opening.
     // A port asking after the shared look was taken gets a look of its own.
-    std::vector<PortUser> holdersOf(const std::string& device);
+    std::vector<PortHolder> holdersOf(const std::string& device);
     // One of the ports will not ask (it did not get as far as claiming its device).
     void withdraw();
     int passes() const;  // looks over all processes taken so far
@@ -29,7 +29,7 @@ private:
     std::condition_variable taken;
     std::size_t outstanding;
     std::vector<std::string> devices;
-    std::vector<std::vector<PortUser>> found;
+    std::vector<std::vector<PortHolder>> found;
     bool done = false;
     int passCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "exchange_result.h"
 #include "message_hold.h"
+#include "open_failure_words.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
 #include "quorix_comm.h"
@@ -38,7 +39,7 @@ bool DeviceAccess::failed()
     reportResult(OpenFailureResult(comm_.portName(), comm_.openFailure()));
     // The press that wanted the port ends here: the log says so as it says a transfer's end.
     OperationRecords opening(comm_.exchangeLog());
-    comm_.ShowOpenError(openingIndex);
+    comm_.ShowOpenError(openingIndex, OpenFailureMessage);
     ConcludeOperation(comm_.exchangeLog(), opening.records(), 1);
     return false;
 }

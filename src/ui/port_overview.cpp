@@ -3,7 +3,7 @@
 #include "adapter_takers.h"
 #include "com_port_map.h"
 #include "elided_label.h"
-#include "open_failure.h"
+#include "open_failure_words.h"
 #include "serial_ports.h"
 
 #include <QFormLayout>

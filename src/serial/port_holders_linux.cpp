@@ -1,4 +1,4 @@
-#include "port_users.h"
+#include "port_holders.h"
 
 #include "unique_fd_posix.h"
 
@@ -146,7 +146,7 @@ public:
         }
     }
 
-    std::vector<std::pair<std::size_t, PortUser>> found;  // target index, user
+    std::vector<std::pair<std::size_t, PortHolder>> found;  // target index, holder
 
 private:
     void scanProcess(int pid)
@@ -164,7 +164,7 @@ private:
                 continue;
             if (program.empty())
                 program = commandName(proc, pid);
-            found.emplace_back(t, PortUser{pid, program});
+            found.emplace_back(t, PortHolder{pid, program});
         }
     }
 
@@ -234,10 +234,10 @@ std::vector<Share> runShares(const std::vector<Target>& targets, int proc,
 
 }  // namespace
 
-std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& paths,
+std::vector<std::vector<PortHolder>> OtherHoldersOf(const std::vector<std::string>& paths,
                                                 const std::atomic<bool>* cancel)
 {
-    std::vector<std::vector<PortUser>> users(paths.size());
+    std::vector<std::vector<PortHolder>> holders(paths.size());
     std::vector<Target> targets(paths.size());
     bool anyPresent = false;
     for (std::size_t t = 0; t < paths.size(); ++t) {
@@ -248,21 +248,21 @@ std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& 
     }
     UniqueFd proc(anyPresent ? open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!proc.valid())
-        return users;
+        return holders;
     for (Share& share : runShares(targets, proc.get(), cancel)) {
-        for (auto& [target, user] : share.found)
-            users[target].push_back(std::move(user));
+        for (auto& [target, holder] : share.found)
+            holders[target].push_back(std::move(holder));
     }
     ++passesMade;
-    for (auto& list : users)
+    for (auto& list : holders)
         std::sort(list.begin(), list.end(),
-                  [](const PortUser& a, const PortUser& b) { return a.pid < b.pid; });
-    return users;
+                  [](const PortHolder& a, const PortHolder& b) { return a.pid < b.pid; });
+    return holders;
 }
 
 std::uint64_t HolderPassesMade() { return passesMade; }
 
-std::vector<PortUser> OtherUsersOf(const std::string& path)
+std::vector<PortHolder> OtherHoldersOf(const std::string& path)
 {
-    return std::move(OtherUsersOf(std::vector<std::string>{path}).front());
+    return std::move(OtherHoldersOf(std::vector<std::string>{path}).front());
 }

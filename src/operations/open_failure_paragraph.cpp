@@ -1,4 +1,4 @@
-#include "open_failure.h"
+#include "open_failure_words.h"
 
 #include "com_port.h"
 #include "shown_text.h"
@@ -14,16 +14,16 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string usersText(const std::vector<PortUser>& users)
+std::string holdersText(const std::vector<PortHolder>& holders)
 {
     std::string text;
-    for (const PortUser& user : users) {
+    for (const PortHolder& holder : holders) {
         if (!text.empty())
             text += ", ";
-        const std::string program = user.program.empty()
-            ? core::translate("OpenFailure", "a program") : user.program;
+        const std::string program = holder.program.empty()
+            ? core::translate("OpenFailure", "a program") : holder.program;
         text += core::fill(core::translate("OpenFailure", "%1 (process %2)"),
-                           {program, std::to_string(user.pid)});
+                           {program, std::to_string(holder.pid)});
     }
     return text;
 }
@@ -107,7 +107,7 @@ std::string knownCause(const OpenFailureFacts& facts)
             + core::fill(core::translate("OpenFailure", "Plug the adapter in, or %1.\r\n"),
                          {subject.another});
     case PortError::Busy:
-        if (facts.users.empty())
+        if (facts.failure.holders.empty())
             return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
                                                         "%1 is %2, which another program is "
                                                         "using.\r\n"))
@@ -115,7 +115,7 @@ std::string knownCause(const OpenFailureFacts& facts)
         return aboutDevice(facts,
                            QT_TRANSLATE_NOOP("OpenFailure",
                                              "%1 is %2, which is in use by %3.\r\n"),
-                           usersText(facts.users))
+                           holdersText(facts.failure.holders))
             + tryAgain;
     case PortError::PermissionDenied:
         return aboutDevice(facts, QT_TRANSLATE_NOOP("OpenFailure",
@@ -152,10 +152,10 @@ std::string adaptersText(const std::vector<OrphanAdapter>& orphans)
 // A port held by ModemManager is only being probed: it lets go after a while.
 std::string modemManagerProbe(const OpenFailureFacts& facts)
 {
-    const bool probing = std::any_of(facts.users.begin(), facts.users.end(),
-                                     [](const PortUser& user) {
-                                         return user.program == "ModemManager";
-                                     });
+    const std::vector<PortHolder>& holders = facts.failure.holders;
+    const bool probing = std::any_of(holders.begin(), holders.end(), [](const PortHolder& holder) {
+        return holder.program == "ModemManager";
+    });
     if (facts.failure.cause != PortError::Busy || !probing)
         return {};
     return core::translate("OpenFailure",

@@ -6,12 +6,12 @@
 
 // A program that keeps a device open without taking a lock, as a terminal left running would:
 // cat, given the device by the shell's redirection. Killed and reaped when destroyed.
-class PortHolder {
+class CatHolder {
 public:
-    explicit PortHolder(const std::string& devicePath);
-    ~PortHolder();
-    PortHolder(const PortHolder&) = delete;
-    PortHolder& operator=(const PortHolder&) = delete;
+    explicit CatHolder(const std::string& devicePath);
+    ~CatHolder();
+    CatHolder(const CatHolder&) = delete;
+    CatHolder& operator=(const CatHolder&) = delete;
 
     // Whether cat runs with the device as its standard input (waited for, up to 5 s).
     bool holding() const;

@@ -1,9 +1,9 @@
-#include "failure_words.h"
+#include "open_failure_words.h"
 
 #include "com_port.h"
 #include "com_port_map.h"
 #include "exchange_text.h"
-#include "quorix_comm.h"
+#include "serial_ports.h"
 #include "settings_file.h"
 
 #include <QDir>
@@ -11,11 +11,13 @@
 
 namespace {
 
-#ifdef _WIN32
-const std::string ExampleDevice = "\\\\.\\COM10";
-#else
-const std::string ExampleDevice = "/dev/ttyUSB0";
-#endif
+// A device as a person types it on this system: where the system names COM ports itself, its
+// own name for one ("\\.\COM10"); elsewhere the common USB adapter.
+std::string exampleDevice()
+{
+    const std::string native = NativeComDevice(10);
+    return native.empty() ? "/dev/ttyUSB0" : native;
+}
 
 // The settings file as a person types it: the home folder as "~".
 std::string settingsFileShown()
@@ -34,8 +36,9 @@ std::string comName(int number)
 
 std::string assignFix(int number)
 {
-    return "add " + comName(number) + "=" + ExampleDevice + " under [Ports] in "
-        + settingsFileShown() + ", or use --port " + ExampleDevice;
+    const std::string device = exampleDevice();
+    return "add " + comName(number) + "=" + device + " under [Ports] in " + settingsFileShown()
+        + ", or use --port " + device;
 }
 
 // How the port comes to stand for `what` instead, wherever its device was set.
@@ -55,16 +58,16 @@ std::string otherDeviceFix(int number, const std::string& what)
     return assignFix(number);
 }
 
-std::string busyCause(const std::vector<PortUser>& users)
+std::string busyCause(const std::vector<PortHolder>& holders)
 {
-    if (users.empty())
+    if (holders.empty())
         return "in use by another program";
     std::string text = "in use by ";
-    for (std::size_t i = 0; i < users.size(); ++i) {
-        const std::string& program = users[i].program;
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        const std::string& program = holders[i].program;
         text += (i == 0 ? "" : " and ")
             + (program.empty() ? std::string("a program") : VisibleBytes(program))
-            + ", process " + std::to_string(users[i].pid);
+            + ", process " + std::to_string(holders[i].pid);
     }
     return text;
 }
@@ -118,8 +121,9 @@ std::string OpenFailureWords(const OpenFailureFacts& facts)
         return line("not present",
                     "plug the adapter in, or " + otherDeviceFix(number, "another device"));
     case PortError::Busy:
-        return line(busyCause(facts.users), facts.users.size() > 1 ? "close them and try again"
-                                                                   : "close it and try again");
+        return line(busyCause(failure.holders), failure.holders.size() > 1
+                                                    ? "close them and try again"
+                                                    : "close it and try again");
     case PortError::PermissionDenied:
         return line("permission denied", permissionFix(facts));
     case PortError::NotSerialDevice:
@@ -133,24 +137,6 @@ std::string OpenFailureWords(const OpenFailureFacts& facts)
                                                           : facts.systemWords;
     return device + "cannot be opened: "
         + (reason.empty() ? std::string("unknown cause") : reason);
-}
-
-std::string ExchangeFailureWords(const ExchangeRecord& record)
-{
-    const std::string sent = "\"" + VisibleBytes(record.sent) + "\"";
-    switch (record.outcome) {
-    case ExchangeRecord::Outcome::TimedOut:
-        return "no answer to " + sent + " within "
-            + std::to_string(QuorixComm::AnswerTimeoutMilliseconds)
-            + " ms, nothing more sent (check that the device is switched on and connected, "
-              "then try again)";
-    case ExchangeRecord::Outcome::DeviceGone:
-        return "the device went away during " + sent
-            + ", nothing more sent (plug it in again, then try again)";
-    default:
-        break;
-    }
-    return {};
 }
 
 std::string TakerWords(const TakerFacts& facts)

@@ -6,7 +6,7 @@
 #include <vector>
 
 // A process that has a device open.
-struct PortUser {
+struct PortHolder {
     int pid = 0;
     std::string program;  // its command name, e.g. "cat"
 };
@@ -15,11 +15,11 @@ struct PortUser {
 // those whose descriptors the system lets us see). This process does not count, nor does the
 // far end of a pseudo-terminal (the process holding its master is the line's other side, as a
 // device would be). Empty when there are none or path does not exist.
-std::vector<PortUser> OtherUsersOf(const std::string& path);
+std::vector<PortHolder> OtherHoldersOf(const std::string& path);
 
-// The same for several devices in one pass over /proc: element i holds the users of paths[i],
+// The same for several devices in one pass over /proc: element i holds the holders of paths[i],
 // by ascending process id. The pass ends early, with what it found so far, once *cancel is set.
-std::vector<std::vector<PortUser>> OtherUsersOf(const std::vector<std::string>& paths,
+std::vector<std::vector<PortHolder>> OtherHoldersOf(const std::vector<std::string>& paths,
                                                 const std::atomic<bool>* cancel = nullptr);
 
 // How many passes over the processes this program has completed so far.

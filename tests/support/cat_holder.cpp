@@ -1,4 +1,4 @@
-#include "port_holder.h"
+#include "cat_holder.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-PortHolder::PortHolder(const std::string& devicePath) : device(devicePath)
+CatHolder::CatHolder(const std::string& devicePath) : device(devicePath)
 {
     const std::string command = "exec cat < '" + device + "'";
     const char* const arguments[] = {"sh", "-c", command.c_str(), nullptr};
@@ -22,9 +22,9 @@ PortHolder::PortHolder(const std::string& devicePath) : device(devicePath)
         child = -1;
 }
 
-PortHolder::~PortHolder() { stop(); }
+CatHolder::~CatHolder() { stop(); }
 
-bool PortHolder::holding() const
+bool CatHolder::holding() const
 {
     struct stat wanted {};
     if (child <= 0 || stat(device.c_str(), &wanted) != 0)
@@ -43,7 +43,7 @@ bool PortHolder::holding() const
     return false;
 }
 
-void PortHolder::stop()
+void CatHolder::stop()
 {
     if (child <= 0)
         return;
