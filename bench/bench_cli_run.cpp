@@ -2,6 +2,7 @@
 // baud: per unit the wall time from the label's Enter to the unit's line, less the time the
 // device's lines took on the wire (the record's line times); and the program's peak memory
 // after the first unit against after the last. A unit not done is named and left out.
+#include "median.h"
 #include "sim_device.h"
 
 #include <QByteArray>
@@ -58,12 +59,6 @@ int fail(const std::string& what, QProcess& process)
 {
     std::fprintf(stderr, "failed: %s\n%s", what.c_str(), process.readAllStandardError().data());
     return 1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
