@@ -1,5 +1,6 @@
 #include "file_read.h"
 #include "shown_text.h"
+#include "unique_fd_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,22 +12,6 @@
 
 namespace ini {
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 FileBytes failed(std::string problem, bool missing = false)
 {
@@ -69,7 +54,7 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
     if (std::string kind = notRegular(info.st_mode); !kind.empty())
         return failed(std::move(kind));
     // Non-blocking, and asked again once open: the name may stand for a pipe by now.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return systemFailure(errno);
     if (::fstat(fd.get(), &info) != 0)
