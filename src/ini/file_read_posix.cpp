@@ -13,17 +13,9 @@
 namespace ini {
 namespace {
 
-FileBytes failed(std::string problem, bool missing = false)
-{
-    FileBytes file;
-    file.problem = std::move(problem);
-    file.missing = missing;
-    return file;
-}
-
 FileBytes systemFailure(int error)
 {
-    return failed(std::system_category().message(error), error == ENOENT);
+    return FailedRead(std::system_category().message(error), error == ENOENT);
 }
 
 // Empty for a regular file, else what the name stands for.
@@ -52,7 +44,7 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
     if (::stat(path.c_str(), &info) != 0)
         return systemFailure(errno);
     if (std::string kind = notRegular(info.st_mode); !kind.empty())
-        return failed(std::move(kind));
+        return FailedRead(std::move(kind));
     // Non-blocking, and asked again once open: the name may stand for a pipe by now.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
@@ -60,9 +52,9 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
     if (::fstat(fd.get(), &info) != 0)
         return systemFailure(errno);
     if (std::string kind = notRegular(info.st_mode); !kind.empty())
-        return failed(std::move(kind));
+        return FailedRead(std::move(kind));
     if (info.st_size > limit)
-        return failed(TooLargeProblem(limit));
+        return FailedRead(TooLargeProblem(limit));
     FileBytes file;
     // Room for the whole file at once: growing by doubling would hold two copies at its peak.
     file.bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
@@ -77,7 +69,7 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
             return file;
         file.bytes.append(chunk, static_cast<std::size_t>(got));
         if (static_cast<std::int64_t>(file.bytes.size()) > limit)
-            return failed(TooLargeProblem(limit));
+            return FailedRead(TooLargeProblem(limit));
     }
 }
 
