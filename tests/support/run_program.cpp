@@ -3,10 +3,7 @@
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& environment, int timeoutMs)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return finishProgram(process, timeoutMs);
+    return ProgramLauncher(program, environment).run(arguments, {}, timeoutMs);
 }
 
 ProgramRun finishProgram(QProcess& process, int timeoutMs)
@@ -28,16 +25,16 @@ ProgramRun finishProgram(QProcess& process, int timeoutMs)
 }
 
 ProgramLauncher::ProgramLauncher(QString program, QProcessEnvironment environment)
-    : path(std::move(program)), variables(std::move(environment))
+    : programPath(std::move(program)), variables(std::move(environment))
 {
 }
 
 void ProgramLauncher::start(QProcess& process, const QStringList& arguments) const
 {
     if (wrapper.isEmpty())
-        startOther(process, path, arguments);
+        startOther(process, programPath, arguments);
     else
-        startOther(process, wrapper.first(), wrapper.mid(1) << path << arguments);
+        startOther(process, wrapper.first(), wrapper.mid(1) << programPath << arguments);
 }
 
 void ProgramLauncher::startOther(QProcess& process, const QString& other,
@@ -53,14 +50,15 @@ void ProgramLauncher::startOther(QProcess& process, const QString& other,
     process.start(other, arguments);
 }
 
-ProgramRun ProgramLauncher::run(const QStringList& arguments, const QByteArray& input) const
+ProgramRun ProgramLauncher::run(const QStringList& arguments, const QByteArray& input,
+                                int timeoutMs) const
 {
     QProcess process;
     start(process, arguments);
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    return finishProgram(process);
+    return finishProgram(process, timeoutMs);
 }
 
 QProcessEnvironment FencedEnvironment(const QString& home)

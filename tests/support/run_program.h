@@ -18,6 +18,7 @@ struct ProgramRun {
 constexpr int ProgramWaitMs = 60000;
 
 // Waits up to timeoutMs; a program that runs longer is killed and reported as not started.
+// Its input is closed at once.
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& environment =
                           QProcessEnvironment::systemEnvironment(),
@@ -51,12 +52,11 @@ public:
     void startOther(QProcess& process, const QString& other,
                     const QStringList& arguments) const;
     // Started, given the input, its input closed, waited for.
-    ProgramRun run(const QStringList& arguments, const QByteArray& input = {}) const;
-
-    const QString& program() const { return path; }
+    ProgramRun run(const QStringList& arguments, const QByteArray& input = {},
+                   int timeoutMs = ProgramWaitMs) const;
 
 private:
-    QString path;
+    QString programPath;
     QProcessEnvironment variables;
     QString outputFile;
     QStringList wrapper;
