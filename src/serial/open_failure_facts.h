@@ -25,6 +25,18 @@ struct OpenFailureFacts {
     TakerFacts takers;
 };
 
+// The facts any system knows at once: the names, the failure and the holders the open found.
+inline OpenFailureFacts FactsOfTheOpen(const std::string& portName,
+                                       const std::string& devicePath, const PortFailure& failure)
+{
+    OpenFailureFacts facts;
+    facts.portName = portName;
+    facts.devicePath = devicePath;
+    facts.failure = failure;
+    facts.users = failure.holders;
+    return facts;
+}
+
 // The facts of a port's failed open, as this system knows them: the holders the open found,
 // the device's group and the user's looked up now. One body per system.
 OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::string& devicePath,

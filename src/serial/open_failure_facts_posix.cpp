@@ -75,11 +75,7 @@ void addPermissionFacts(OpenFailureFacts& facts)
 OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::string& devicePath,
                                    const PortFailure& failure)
 {
-    OpenFailureFacts facts;
-    facts.portName = portName;
-    facts.devicePath = devicePath;
-    facts.failure = failure;
-    facts.users = facts.failure.holders;
+    OpenFailureFacts facts = FactsOfTheOpen(portName, devicePath, failure);
     if (facts.failure.cause == PortError::PermissionDenied)
         addPermissionFacts(facts);
     const PortError cause = facts.failure.cause;

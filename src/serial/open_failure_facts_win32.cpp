@@ -8,11 +8,7 @@
 OpenFailureFacts GatherOpenFailure(const std::string& portName, const std::string& devicePath,
                                    const PortFailure& failure)
 {
-    OpenFailureFacts facts;
-    facts.portName = portName;
-    facts.devicePath = devicePath;
-    facts.failure = failure;
-    facts.users = facts.failure.holders;
+    OpenFailureFacts facts = FactsOfTheOpen(portName, devicePath, failure);
     // A code of 0 is a failure this program found itself (no device assigned, open already).
     if (facts.failure.systemCode != 0)
         facts.systemWords = facts.failure.systemText;
