@@ -225,8 +225,7 @@ bool Win32SerialSystem::waitOrWake(ReaderSide& reader, OVERLAPPED& overlapped,
 {
     const HANDLE waitFor[2] = {wake.get(), overlapped.hEvent};
     if (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-        CancelIoEx(port.get(), &overlapped);
-        GetOverlappedResult(port.get(), &overlapped, &transferred, TRUE);
+        transferred = CancelOverlapped(port.get(), overlapped);
         return false;
     }
     if (!GetOverlappedResult(port.get(), &overlapped, &transferred, FALSE)) {

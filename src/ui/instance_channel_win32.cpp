@@ -136,9 +136,7 @@ private:
     {
         if (!pending)
             return;
-        CancelIoEx(pipe.get(), &overlapped);
-        DWORD count = 0;
-        GetOverlappedResult(pipe.get(), &overlapped, &count, TRUE);
+        CancelOverlapped(pipe.get(), overlapped);
         pending = false;
     }
 
