@@ -12,6 +12,7 @@
 //
 // bench_busy_machine [runs] [pause ms]     (default 15 runs, a pause of 80 ms)
 #include "cli_send.h"
+#include "median.h"
 #include "port_holders.h"
 #include "process_crowd.h"
 #include "quorix.h"
@@ -45,14 +46,6 @@ using Clock = std::chrono::steady_clock;
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The main window with a simulated device behind COM2 that notes when each line arrives.

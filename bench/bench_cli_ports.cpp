@@ -4,6 +4,7 @@
 // program's own CPU time per device.
 //   bench_cli_ports [runs] [devices by path]
 #include "cli_send.h"
+#include "median.h"
 
 #include <QCoreApplication>
 
@@ -11,16 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

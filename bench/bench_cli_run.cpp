@@ -2,6 +2,8 @@
 // baud: per unit the wall time from the label's Enter to the unit's line, less the time the
 // device's lines took on the wire (the record's line times); and the program's peak memory
 // after the first unit against after the last. A unit not done is named and left out.
+#include "cli_send.h"
+#include "median.h"
 #include "sim_device.h"
 
 #include <QByteArray>
@@ -12,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -60,12 +61,6 @@ int fail(const std::string& what, QProcess& process)
     return 1;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,13 +73,9 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     if (!device.start() || !scratch.isValid())
         return 1;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), scratch.path());  // the log too
     const QString recordPath = scratch.filePath(QStringLiteral("units.jsonl"));
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(CliBenchEnvironment(scratch.path()));
     process.start(QStringLiteral(QUORIX_CLI_PATH),
                   {QStringLiteral("run"), QStringLiteral(QUORIX_START_FILE),
                    QStringLiteral("--port"), QString::fromStdString(device.devicePath()),

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Settings, devices and the communication log fenced off in scratch.
-QProcessEnvironment fencedEnvironment(const QTemporaryDir& scratch)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), scratch.path());
-    return environment;
-}
-
 bool startDevices(std::vector<std::unique_ptr<SimDevice>>& simulated, int devices)
 {
     for (int number = 1; number <= devices; ++number) {
@@ -60,11 +50,20 @@ double timedRun(const QProcessEnvironment& environment, const QStringList& argum
 
 }  // namespace
 
+QProcessEnvironment CliBenchEnvironment(const QString& folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORIX_DEV_DIR"), folder);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), folder);  // the log too
+    return environment;
+}
+
 double CliSendMs(int devices)
 {
     std::vector<std::unique_ptr<SimDevice>> simulated;
     QTemporaryDir scratch;
-    QProcessEnvironment environment = fencedEnvironment(scratch);
+    QProcessEnvironment environment = CliBenchEnvironment(scratch.path());
     QStringList arguments{QStringLiteral("send"), QStringLiteral(QUORIX_START_FILE)};
     if (!startDevices(simulated, devices))
         return -1;
@@ -87,7 +86,7 @@ CliSendTimes CliSendByPath(int devices)
         arguments << QStringLiteral("--port") << QString::fromStdString(device->devicePath());
     const double cpuBefore = childrenCpuMs();
     CliSendTimes times;
-    times.wallMs = timedRun(fencedEnvironment(scratch), arguments);
+    times.wallMs = timedRun(CliBenchEnvironment(scratch.path()), arguments);
     times.cpuMs = childrenCpuMs() - cpuBefore;
     return times;
 }

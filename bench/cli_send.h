@@ -1,5 +1,12 @@
 #pragma once
 
+#include <QProcessEnvironment>
+#include <QString>
+
+// The environment of quorix-cli in a bench run: its settings, devices and communication log in
+// folder, everything else as this program has it.
+QProcessEnvironment CliBenchEnvironment(const QString& folder);
+
 // Milliseconds of one `quorix-cli send` of the start configuration to `devices` simulated
 // devices paced at 19200 baud (COM1..COMn), the whole program run; negative when it failed.
 double CliSendMs(int devices);

@@ -4,6 +4,7 @@
 #include "line_settings.h"
 #include "port_holders.h"
 #include "rs232.h"
+#include "run_program.h"
 #include "scratch_machine.h"
 #include "test_support.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -26,7 +26,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -138,100 +137,33 @@ bool safeForTerminal(const QString& text)
     return true;
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // The command line tool in a shell without a display, its settings and serial devices fenced
 // off, COM numbers mapped only as the test says.
-class Shell {
+class Shell : public ProgramLauncher {
 public:
-    Shell()
+    Shell() : ProgramLauncher(QStringLiteral(QUORIX_CLI_PATH))
     {
-        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-        environment.insert(QStringLiteral("HOME"), scratch.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
-        environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        const QString sanitizer = qEnvironmentVariable("TSAN_OPTIONS");  // in the TSan build
-        if (!sanitizer.isEmpty())
-            environment.insert(QStringLiteral("TSAN_OPTIONS"), sanitizer);
+        setEnvironment(FencedEnvironment(scratch.path()));
     }
     void map(int comNumber, const std::string& path)
     {
-        environment.insert(QStringLiteral("QUORIX_COM%1").arg(comNumber),
-                           QString::fromStdString(path));
-    }
-    void set(const char* name, const QString& value)
-    {
-        environment.insert(QLatin1String(name), value);
+        set(QStringLiteral("QUORIX_COM%1").arg(comNumber), QString::fromStdString(path));
     }
     QString missingPath() const { return scratch.filePath(QStringLiteral("missing")); }
     QString home() const { return scratch.path(); }
     // The settings file in the configuration folder, $XDG_CONFIG_HOME/Hallestad/Morvalo.ini.
     bool writeSettings(const QString& configHome, const QByteArray& text)
     {
-        set("XDG_CONFIG_HOME", configHome);
+        set(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         QDir().mkpath(configHome + QStringLiteral("/Hallestad"));
         QFile file(configHome + QStringLiteral("/Hallestad/Morvalo.ini"));
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     }
-    // Standard output goes to this file instead of the test.
-    void sendOutputTo(const QString& path) { outputFile = path; }
-    // The program runs through this one, e.g. {"setpriv", "--reuid=nobody", ...}.
-    void runThrough(const QStringList& command) { wrapper = command; }
-    void workIn(const QString& folder) { workingFolder = folder; }
-    // Runs in the program's process before it starts (e.g. closing a standard descriptor).
-    void setUpChild(std::function<void()> setUp) { childSetUp = std::move(setUp); }
-
-    Run run(const QStringList& arguments, const QByteArray& input = {}) const
-    {
-        QProcess process;
-        start(process, arguments);
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
-        return finish(process);
-    }
-    void start(QProcess& process, const QStringList& arguments) const
-    {
-        process.setProcessEnvironment(environment);
-        if (!workingFolder.isEmpty())
-            process.setWorkingDirectory(workingFolder);
-        if (!outputFile.isEmpty())
-            process.setStandardOutputFile(outputFile);
-        if (childSetUp)
-            process.setChildProcessModifier(childSetUp);
-        if (wrapper.isEmpty())
-            process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
-        else
-            process.start(wrapper.first(),
-                          wrapper.mid(1) << QStringLiteral(QUORIX_CLI_PATH) << arguments);
-    }
-    // Waits for the end; a program ended by a signal gives -2, one that hangs -1.
-    static Run finish(QProcess& process)
-    {
-        Run result;
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
 
 private:
     QTemporaryDir scratch;
-    QProcessEnvironment environment;
-    QString outputFile;
-    QStringList wrapper;
-    QString workingFolder;
-    std::function<void()> childSetUp;
 };
 
 QString dataFile(const char* name)
@@ -1088,7 +1020,7 @@ void TestCli::stopSignalEndsTheSendCleanly()
             ::kill(pid, signalNumber);
     });
 
-    const Run run = Shell::finish(process);
+    const Run run = finishProgram(process);
     device.setObserver({});
 
     QCOMPARE(run.exitCode, 128 + signalNumber);

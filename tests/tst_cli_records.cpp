@@ -2,6 +2,7 @@
 // pseudo-terminals, written to real files and read back as a spreadsheet program or a JSON
 // reader would.
 #include "file_size_limit.h"
+#include "run_program.h"
 #include "scoped_env.h"
 #include "scratch_machine.h"
 #include "sim_device.h"
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -73,55 +73,22 @@ const QByteArray JsonRecordLine =
     R"("host":"bench","lines":[],"operator":"ann","outcome":"not opened","port":"COM1",)"
     R"("time":"2026-01-01T00:00:00.000Z","unit":"A1"})";
 
-struct Run {
-    int exitCode = -1;  // -2 when ended by a signal, -1 when it hung
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // quorix-cli in a shell without a display, its settings and serial devices fenced off.
-class Shell {
+class Shell : public ProgramLauncher {
 public:
-    Shell()
+    Shell() : ProgramLauncher(QStringLiteral(QUORIX_CLI_PATH))
     {
-        environment.insert(QStringLiteral("HOME"), scratch.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
-        environment.insert(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
-        environment.remove(QStringLiteral("DISPLAY"));
+        set(QStringLiteral("HOME"), scratch.path());
+        set(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
+        set(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
+        unset(QStringLiteral("DISPLAY"));
     }
     QString path(const QString& name) const { return scratch.filePath(name); }
-    // Through another program (a shell) when one is named.
-    void start(QProcess& process, const QStringList& arguments,
-               const QString& through = {}) const
-    {
-        process.setProcessEnvironment(environment);
-        process.start(through.isEmpty() ? QStringLiteral(QUORIX_CLI_PATH) : through, arguments);
-    }
-    Run run(const QStringList& arguments, const QByteArray& input = {}) const
-    {
-        QProcess process;
-        start(process, arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        return finish(process);
-    }
-    static Run finish(QProcess& process)
-    {
-        Run result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
 
 private:
     QTemporaryDir scratch;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 
 QStringList sendArguments(const QString& record, const QStringList& ports)
@@ -369,7 +336,7 @@ void TestCliRecords::adapterIdentity()
     for (const QString& port : {machine.dev(QStringLiteral("ttyUSB0")), machine.dev(byId)}) {
         QProcess process;
         process.start(QStringLiteral(QUORIX_CLI_PATH), sendArguments(recordPath, {port}));
-        QCOMPARE(Shell::finish(process).exitCode, 0);
+        QCOMPARE(finishProgram(process).exitCode, 0);
     }
     const std::vector<Record> records = readRecords(recordPath);
     QCOMPARE(records.size(), std::size_t(2));
@@ -552,7 +519,7 @@ void TestCliRecords::recordLostAfterTheSend()
     if (command == u"run")
         process.write("A1\nA2\n");
     process.closeWriteChannel();
-    const Run run = Shell::finish(process);
+    const Run run = finishProgram(process);
 
     QCOMPARE(run.exitCode, 7);
     QCOMPARE(device.receivedLines().size(), std::size_t(StartLines));
@@ -594,8 +561,8 @@ void TestCliRecords::twoWritersAtOnce()
                              << unit << QStringLiteral("first %1").arg(round));
         shell.start(two, sendArguments(recordPath, {secondPort})
                              << unit << QStringLiteral("second %1").arg(round));
-        QCOMPARE(Shell::finish(one).exitCode, 0);
-        QCOMPARE(Shell::finish(two).exitCode, 0);
+        QCOMPARE(finishProgram(one).exitCode, 0);
+        QCOMPARE(finishProgram(two).exitCode, 0);
     }
     const std::vector<Record> records = readRecords(recordPath);
     QCOMPARE(records.size(), std::size_t(2 * rounds));
@@ -641,7 +608,7 @@ void TestCliRecords::runGoesOnWhenTheDeviceGoes()
         printed << QString::fromUtf8(process.readLine());
     }
     process.closeWriteChannel();
-    const Run run = Shell::finish(process);
+    const Run run = finishProgram(process);
 
     static const QRegularExpression time(QStringLiteral(" \\(\\d+\\.\\d\\d s\\)\\n$"));
     QCOMPARE(printed.replaceInStrings(time, QStringLiteral("\n")),
@@ -721,7 +688,7 @@ void TestCliRecords::runStoppedBySignal()
         QVERIFY(device.waitForLines(2, 30000));
     }
     ::kill(pid_t(process.processId()), signalNumber);
-    const Run run = Shell::finish(process);
+    const Run run = finishProgram(process);
 
     const QString name =
         signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
@@ -902,10 +869,13 @@ void TestCliRecords::labelBytesKept()
                                 QStringLiteral("exec \"$@\" --unit \"$(cat)\""),
                                 QStringLiteral("sh"), QStringLiteral(QUORIX_CLI_PATH)}
                     + arguments;
-    shell.start(process, arguments, command == u"send" ? QStringLiteral("/bin/sh") : QString());
+    if (command == u"send")
+        shell.startOther(process, QStringLiteral("/bin/sh"), arguments);
+    else
+        shell.start(process, arguments);
     process.write(label + '\n');
     process.closeWriteChannel();
-    const Run run = Shell::finish(process);
+    const Run run = finishProgram(process);
 
     QCOMPARE(run.exitCode, 0);
     const QByteArray bytes = fileBytes(recordPath);

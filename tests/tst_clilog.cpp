@@ -1,13 +1,13 @@
 // quorix-cli's communication log: the window's file (or one of its own), written beside every
 // send without ever changing how the send ends.
 #include "exchange_log_file.h"
+#include "run_program.h"
 #include "sim_device.h"
 #include "window_on_device.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,57 +22,18 @@ namespace {
 
 const char* const Stamp = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}";
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // quorix-cli without a display, its settings and devices fenced off, its state where the test
 // says: XDG_STATE_HOME, or HOME alone when stateHome is empty.
-class Cli {
+class Cli : public ProgramLauncher {
 public:
     Cli(const QString& home, const QString& stateHome)
+        : ProgramLauncher(QStringLiteral(QUORIX_CLI_PATH), FencedEnvironment(home))
     {
-        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-        environment.insert(QStringLiteral("QUORIX_DEV_DIR"), home);
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         if (!stateHome.isEmpty())
-            environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+            set(QStringLiteral("XDG_STATE_HOME"), stateHome);
     }
-    void start(QProcess& process, const QStringList& arguments,
-               const QByteArray& input = {}) const
-    {
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    static Run finish(QProcess& process)
-    {
-        Run result;
-        // It may have ended already, while the window's send ran the event loop.
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-    Run run(const QStringList& arguments, const QByteArray& input = {}) const
-    {
-        QProcess process;
-        start(process, arguments, input);
-        return finish(process);
-    }
-
-private:
-    QProcessEnvironment environment;
 };
 
 QString startFile()
@@ -314,9 +275,10 @@ void TestCliLog::windowAndCommandLineAtOnce()
     for (int run = 0; run < runs; ++run) {
         QProcess process;
         cli.start(process, arguments);
+        process.closeWriteChannel();
         QVERIFY(process.waitForStarted());
         rig.sendConfiguration();
-        QCOMPARE(Cli::finish(process).exitCode, 0);
+        QCOMPARE(finishProgram(process).exitCode, 0);
     }
     rig.window.logFile().flush();
 

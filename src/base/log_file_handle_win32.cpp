@@ -1,6 +1,8 @@
 // The Win32 calls of the shared log: LockFileEx over the whole file excludes the writers of
 // other programs; every open shares delete access so that a writer may move the file aside.
 #include "log_file_handle.h"
+#include "system_words_win32.h"
+#include "unique_handle_win32.h"
 
 #include <windows.h>
 
@@ -18,21 +20,6 @@ std::wstring wide(const std::string& utf8)
     return text;
 }
 
-std::string systemText(DWORD code)
-{
-    char* text = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                        | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length = FormatMessageA(flags, nullptr, code, 0, reinterpret_cast<char*>(&text),
-                                        0, nullptr);
-    std::string result(text ? text : "", length);
-    LocalFree(text);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r'
-                               || result.back() == ' ' || result.back() == '.'))
-        result.pop_back();
-    return result;
-}
-
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool fileIdentity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
@@ -48,7 +35,7 @@ bool LogFileHandle::open(const std::string& path)
     const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, ShareAll, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason = systemText(GetLastError());
+        reason = SystemWords(GetLastError());
         return false;
     }
     native = reinterpret_cast<std::intptr_t>(file);
@@ -71,7 +58,7 @@ LogFileHandle::Lock LogFileHandle::tryLock()
     const DWORD code = GetLastError();
     if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
         return Lock::Busy;
-    reason = systemText(code);
+    reason = SystemWords(code);
     return Lock::Failed;
 }
 
@@ -84,17 +71,16 @@ void LogFileHandle::unlock()
 
 bool LogFileHandle::namesThisFile(const std::string& path) const
 {
-    const HANDLE named = CreateFileW(wide(path).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (named == INVALID_HANDLE_VALUE)
+    const UniqueHandle named(CreateFileW(wide(path).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!named.valid())
         return false;
     BY_HANDLE_FILE_INFORMATION held {};
     BY_HANDLE_FILE_INFORMATION other {};
-    const bool same = fileIdentity(handleOf(native), held) && fileIdentity(named, other)
+    const bool same = fileIdentity(handleOf(native), held) && fileIdentity(named.get(), other)
                       && held.dwVolumeSerialNumber == other.dwVolumeSerialNumber
                       && held.nFileIndexHigh == other.nFileIndexHigh
                       && held.nFileIndexLow == other.nFileIndexLow;
-    CloseHandle(named);
     return same;
 }
 
@@ -103,7 +89,7 @@ std::int64_t LogFileHandle::size()
     LARGE_INTEGER length {};
     if (GetFileSizeEx(handleOf(native), &length))
         return length.QuadPart;
-    reason = systemText(GetLastError());
+    reason = SystemWords(GetLastError());
     return -1;
 }
 
@@ -112,7 +98,7 @@ bool LogFileHandle::append(std::string_view bytes)
     const HANDLE file = handleOf(native);
     LARGE_INTEGER start {};
     if (!SetFilePointerEx(file, LARGE_INTEGER{}, &start, FILE_END)) {
-        reason = systemText(GetLastError());
+        reason = SystemWords(GetLastError());
         return false;
     }
     std::size_t done = 0;
@@ -120,11 +106,11 @@ bool LogFileHandle::append(std::string_view bytes)
         DWORD count = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
         if (!WriteFile(file, bytes.data() + done, chunk, &count, nullptr)) {
-            reason = systemText(GetLastError());
+            reason = SystemWords(GetLastError());
             break;
         }
         if (count == 0) {
-            reason = systemText(ERROR_DISK_FULL);
+            reason = SystemWords(ERROR_DISK_FULL);
             break;
         }
         done += count;

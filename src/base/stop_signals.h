@@ -23,6 +23,7 @@ public:
     static std::string name(int signalNumber);
 
 private:
-    struct Impl;
+    struct Impl;  // the system's part
     std::unique_ptr<Impl> impl;
+    bool catching = false;
 };

@@ -1,5 +1,6 @@
 // The stop signals on POSIX: the handler notes the signal and writes its number to a pipe, the
 // only thing it may safely do; the event loop reads the pipe and calls back.
+#include "stop_signal_numbers.h"
 #include "stop_signals.h"
 
 #include "unique_fd_posix.h"
@@ -19,8 +20,9 @@ namespace {
 
 constexpr int Caught[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr int CaughtCount = int(std::size(Caught));
+static_assert(SIGHUP == stopsignal::Hangup && SIGINT == stopsignal::Interrupt
+              && SIGTERM == stopsignal::Terminate);
 
-std::atomic<int> firstSignal{0};
 std::atomic<int> wakeFd{-1};  // the pipe's write end while an object lives
 static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
@@ -59,8 +61,7 @@ std::vector<int> takeFromPipe()
 extern "C" void onStopSignal(int number)
 {
     const int savedErrno = errno;
-    int none = 0;
-    firstSignal.compare_exchange_strong(none, number);
+    stopsignal::noteReceived(number);
     const unsigned char byte = static_cast<unsigned char>(number);
     if (const int fd = wakeFd.load(); fd >= 0)
         (void)::write(fd, &byte, 1);  // a full pipe drops it: one byte per signal is plenty
@@ -71,7 +72,6 @@ extern "C" void onStopSignal(int number)
 
 struct StopSignals::Impl {
     struct sigaction previous[CaughtCount] {};
-    bool catching = false;
     std::unique_ptr<QSocketNotifier> notifier;
     std::function<void(int)> onStop;
 };
@@ -83,7 +83,7 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : impl(std::make_uniqu
     if (!pipe.writeEnd.valid())
         return;
     takeFromPipe();
-    firstSignal = 0;
+    stopsignal::forgetReceived();
     wakeFd = pipe.writeEnd.get();
     impl->notifier = std::make_unique<QSocketNotifier>(pipe.readEnd.get(), QSocketNotifier::Read);
     QObject::connect(impl->notifier.get(), &QSocketNotifier::activated, [this] {
@@ -98,9 +98,9 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : impl(std::make_uniqu
     sigemptyset(&action.sa_mask);
     for (int number : Caught)
         sigaddset(&action.sa_mask, number);
-    impl->catching = true;
+    catching = true;
     for (int i = 0; i < CaughtCount; ++i)
-        impl->catching = sigaction(Caught[i], &action, &impl->previous[i]) == 0 && impl->catching;
+        catching = sigaction(Caught[i], &action, &impl->previous[i]) == 0 && catching;
 }
 
 StopSignals::~StopSignals()
@@ -111,24 +111,4 @@ StopSignals::~StopSignals()
         (void)sigaction(Caught[i], &impl->previous[i], nullptr);
     wakeFd = -1;
     impl->notifier.reset();
-}
-
-bool StopSignals::isCatching() const
-{
-    return impl->catching;
-}
-
-int StopSignals::received()
-{
-    return firstSignal.load();
-}
-
-std::string StopSignals::name(int signalNumber)
-{
-    switch (signalNumber) {
-    case SIGHUP: return "SIGHUP";
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    default: return "signal " + std::to_string(signalNumber);
-    }
 }

@@ -3,6 +3,7 @@
 // back to the constructing thread's event loop. Closing the console, a logout and a shutdown
 // end the process once the handler returns, so for those it waits a little for the program to
 // finish.
+#include "stop_signal_numbers.h"
 #include "stop_signals.h"
 
 #include <QCoreApplication>
@@ -10,20 +11,18 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace {
 
-constexpr int Hangup = 1;
-constexpr int Interrupt = 2;
-constexpr int Terminate = 15;
+using stopsignal::Hangup;
+using stopsignal::Interrupt;
+using stopsignal::Terminate;
 // The system allows a handler about five seconds for a close, a logout or a shutdown.
 constexpr std::chrono::milliseconds FinishWait{4500};
 
-std::atomic<int> firstSignal{0};
 std::mutex lock;
 std::condition_variable finished;
 QObject* target = nullptr;  // the living object's receiver; guarded by lock
@@ -45,8 +44,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     std::unique_lock<std::mutex> hold(lock);
     if (!target)
         return FALSE;
-    int none = 0;
-    firstSignal.compare_exchange_strong(none, number);
+    stopsignal::noteReceived(number);
     std::function<void(int)>* call = callback;
     QMetaObject::invokeMethod(target, [call, number] {
         if (*call)
@@ -62,7 +60,6 @@ BOOL WINAPI onConsoleEvent(DWORD event)
 struct StopSignals::Impl {
     QObject receiver;
     std::function<void(int)> onStop;
-    bool catching = false;
 };
 
 StopSignals::StopSignals(std::function<void(int)> onStop) : impl(std::make_unique<Impl>())
@@ -70,11 +67,11 @@ StopSignals::StopSignals(std::function<void(int)> onStop) : impl(std::make_uniqu
     impl->onStop = std::move(onStop);
     {
         const std::lock_guard<std::mutex> hold(lock);
-        firstSignal = 0;
+        stopsignal::forgetReceived();
         target = &impl->receiver;
         callback = &impl->onStop;
     }
-    impl->catching = SetConsoleCtrlHandler(onConsoleEvent, TRUE) != 0;
+    catching = SetConsoleCtrlHandler(onConsoleEvent, TRUE) != 0;
 }
 
 StopSignals::~StopSignals()
@@ -86,24 +83,4 @@ StopSignals::~StopSignals()
         callback = nullptr;
     }
     finished.notify_all();
-}
-
-bool StopSignals::isCatching() const
-{
-    return impl->catching;
-}
-
-int StopSignals::received()
-{
-    return firstSignal.load();
-}
-
-std::string StopSignals::name(int signalNumber)
-{
-    switch (signalNumber) {
-    case Hangup: return "SIGHUP";
-    case Interrupt: return "SIGINT";
-    case Terminate: return "SIGTERM";
-    default: return "signal " + std::to_string(signalNumber);
-    }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Reading a whole file by its name as the system spells it: bytes, not text, so that a name
 // that is no valid text in the locale's encoding still opens.
@@ -14,6 +15,12 @@ struct FileBytes {
     std::string problem;   // empty when read; else why not, the system's words where it gave any
     bool missing = false;  // nothing has this name
 };
+
+// A read that failed, and why.
+inline FileBytes FailedRead(std::string problem, bool missing = false)
+{
+    return {{}, std::move(problem), missing};
+}
 
 // A regular file of at most `limit` bytes. A folder, pipe, socket or device is refused before it
 // is opened, so nothing waits for a writer and no device is touched; a larger file is refused

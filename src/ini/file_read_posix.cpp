@@ -1,5 +1,6 @@
 #include "file_read.h"
 #include "shown_text.h"
+#include "unique_fd_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,33 +13,9 @@
 namespace ini {
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-FileBytes failed(std::string problem, bool missing = false)
-{
-    FileBytes file;
-    file.problem = std::move(problem);
-    file.missing = missing;
-    return file;
-}
-
 FileBytes systemFailure(int error)
 {
-    return failed(std::system_category().message(error), error == ENOENT);
+    return FailedRead(std::system_category().message(error), error == ENOENT);
 }
 
 // Empty for a regular file, else what the name stands for.
@@ -67,17 +44,17 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
     if (::stat(path.c_str(), &info) != 0)
         return systemFailure(errno);
     if (std::string kind = notRegular(info.st_mode); !kind.empty())
-        return failed(std::move(kind));
+        return FailedRead(std::move(kind));
     // Non-blocking, and asked again once open: the name may stand for a pipe by now.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return systemFailure(errno);
     if (::fstat(fd.get(), &info) != 0)
         return systemFailure(errno);
     if (std::string kind = notRegular(info.st_mode); !kind.empty())
-        return failed(std::move(kind));
+        return FailedRead(std::move(kind));
     if (info.st_size > limit)
-        return failed(TooLargeProblem(limit));
+        return FailedRead(TooLargeProblem(limit));
     FileBytes file;
     // Room for the whole file at once: growing by doubling would hold two copies at its peak.
     file.bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
@@ -92,7 +69,7 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
             return file;
         file.bytes.append(chunk, static_cast<std::size_t>(got));
         if (static_cast<std::int64_t>(file.bytes.size()) > limit)
-            return failed(TooLargeProblem(limit));
+            return FailedRead(TooLargeProblem(limit));
     }
 }
 

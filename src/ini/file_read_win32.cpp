@@ -4,20 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <utility>
-
 namespace ini {
-namespace {
-
-FileBytes failed(std::string problem, bool missing = false)
-{
-    FileBytes file;
-    file.problem = std::move(problem);
-    file.missing = missing;
-    return file;
-}
-
-}  // namespace
 
 // Names are in the ANSI code page here, which Qt decodes without loss.
 FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
@@ -27,21 +14,21 @@ FileBytes ReadRegularFile(const std::string& path, std::int64_t limit)
     QFile file(name);
     if (!info.exists()) {
         file.open(QIODevice::ReadOnly);  // only for the system's words
-        return failed(file.errorString().toStdString(), true);
+        return FailedRead(file.errorString().toStdString(), true);
     }
     if (info.isDir())
-        return failed(core::translate("IniFile", "A folder has this name."));
+        return FailedRead(core::translate("IniFile", "A folder has this name."));
     if (!info.isFile())
-        return failed(core::translate("IniFile", "It is not a regular file."));
+        return FailedRead(core::translate("IniFile", "It is not a regular file."));
     if (info.size() > limit)
-        return failed(TooLargeProblem(limit));
+        return FailedRead(TooLargeProblem(limit));
     if (!file.open(QIODevice::ReadOnly))
-        return failed(file.errorString().toStdString());
+        return FailedRead(file.errorString().toStdString());
     const QByteArray bytes = file.read(limit + 1);  // the file may grow meanwhile
     if (file.error() != QFileDevice::NoError)
-        return failed(file.errorString().toStdString());
+        return FailedRead(file.errorString().toStdString());
     if (bytes.size() > limit)
-        return failed(TooLargeProblem(limit));
+        return FailedRead(TooLargeProblem(limit));
     FileBytes read;
     read.bytes = bytes.toStdString();
     return read;

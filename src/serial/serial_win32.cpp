@@ -1,45 +1,14 @@
 // The Windows back end: every Win32 communications call of the device link lives here.
 #include "serial_system.h"
+#include "overlapped_wait_win32.h"
 #include "system_words_win32.h"
+#include "unique_handle_win32.h"
 
 #include <windows.h>
 
 #include <chrono>
 
 namespace {
-
-// Closes a kernel handle on destruction.
-class UniqueHandle {
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-    ~UniqueHandle() { reset(); }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            handle_ = other.handle_;
-            other.handle_ = nullptr;
-        }
-        return *this;
-    }
-
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-    void reset()
-    {
-        if (valid())
-            CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-UniqueHandle manualResetEvent() { return UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
 
 PortError causeOf(DWORD code)
 {
@@ -109,21 +78,6 @@ bool applyLineSettings(HANDLE port, const LineSettings& s)
     return SetCommTimeouts(port, &timeouts) && SetCommMask(port, EV_RXCHAR);
 }
 
-// Waits for an overlapped operation at most timeoutMs; cancels it when the time is up.
-// Returns the system's code: ERROR_SUCCESS, WAIT_TIMEOUT or the failure.
-DWORD finishOverlapped(HANDLE port, OVERLAPPED& overlapped, DWORD timeoutMs,
-                       DWORD& transferred)
-{
-    if (WaitForSingleObject(overlapped.hEvent, timeoutMs) == WAIT_TIMEOUT) {
-        CancelIoEx(port, &overlapped);
-        GetOverlappedResult(port, &overlapped, &transferred, TRUE);
-        return WAIT_TIMEOUT;
-    }
-    if (!GetOverlappedResult(port, &overlapped, &transferred, FALSE))
-        return GetLastError();
-    return ERROR_SUCCESS;
-}
-
 class Win32SerialSystem final : public SerialSystem {
 public:
     bool holdsPort() const override { return port.valid(); }
@@ -167,7 +121,7 @@ bool Win32SerialSystem::startPort(const LineSettings& settings, PortFailure& why
         releasePort();
         return FailWith(why, failureOf(error, PortError::NotSerialDevice));
     }
-    UniqueHandle wakeEvent = manualResetEvent();
+    UniqueHandle wakeEvent = ManualResetEvent();
     if (!wakeEvent.valid()) {
         const DWORD error = GetLastError();
         releasePort();
@@ -209,7 +163,7 @@ PortFailure Win32SerialSystem::failureFor(PortError cause) const
 
 bool Win32SerialSystem::writeAll(const char* data, int length, PortFailure& why)
 {
-    UniqueHandle done = manualResetEvent();
+    UniqueHandle done = ManualResetEvent();
     if (!done.valid())
         return FailWith(why, failureOf(GetLastError(), PortError::SystemResource));
     using Clock = std::chrono::steady_clock;
@@ -228,7 +182,7 @@ bool Win32SerialSystem::writeAll(const char* data, int length, PortFailure& why)
         if (!WriteFile(port.get(), data + written, DWORD(length - written), &count, &overlapped)) {
             code = GetLastError();
             if (code == ERROR_IO_PENDING)
-                code = finishOverlapped(port.get(), overlapped, DWORD(left), count);
+                code = FinishOverlapped(port.get(), overlapped, DWORD(left), count);
         }
         written += int(count);
         if (code != ERROR_SUCCESS && code != WAIT_TIMEOUT)
@@ -239,7 +193,7 @@ bool Win32SerialSystem::writeAll(const char* data, int length, PortFailure& why)
 
 void Win32SerialSystem::readLoop(ReaderSide& reader)
 {
-    UniqueHandle signalled = manualResetEvent();
+    UniqueHandle signalled = ManualResetEvent();
     if (!signalled.valid()) {
         reader.markGone();
         return;
@@ -271,8 +225,7 @@ bool Win32SerialSystem::waitOrWake(ReaderSide& reader, OVERLAPPED& overlapped,
 {
     const HANDLE waitFor[2] = {wake.get(), overlapped.hEvent};
     if (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
-        CancelIoEx(port.get(), &overlapped);
-        GetOverlappedResult(port.get(), &overlapped, &transferred, TRUE);
+        transferred = CancelOverlapped(port.get(), overlapped);
         return false;
     }
     if (!GetOverlappedResult(port.get(), &overlapped, &transferred, FALSE)) {

@@ -1,4 +1,6 @@
 #include "instance_channel.h"
+#include "overlapped_wait_win32.h"
+#include "unique_handle_win32.h"
 
 #include <QTimer>
 #include <QWinEventNotifier>
@@ -21,43 +23,35 @@ std::wstring pipeName(const QString& name)
     return InstanceChannel::address(name).toStdWString();
 }
 
-// Waits for an overlapped operation of at most timeout; cancels it when it does not end.
-bool finish(HANDLE handle, OVERLAPPED& overlapped, DWORD timeout, DWORD& count)
+// An overlapped operation just begun (started tells whether it ended at once) ended well
+// within timeout; one that does not end in time is cancelled.
+bool finished(bool started, HANDLE handle, OVERLAPPED& overlapped, DWORD timeout, DWORD& count)
 {
-    if (WaitForSingleObject(overlapped.hEvent, timeout) != WAIT_OBJECT_0) {
-        CancelIo(handle);
-        GetOverlappedResult(handle, &overlapped, &count, TRUE);
-        return false;
-    }
-    return GetOverlappedResult(handle, &overlapped, &count, FALSE) != 0;
+    return (started || GetLastError() == ERROR_IO_PENDING)
+        && FinishOverlapped(handle, overlapped, timeout, count) == ERROR_SUCCESS;
 }
 
 // The holder's end: one pipe instance, served on the event loop, one client after another.
 class PipeChannel : public InstanceChannel {
 public:
-    PipeChannel(HANDLE pipeHandle, HANDLE eventHandle)
-        : pipe(pipeHandle), event(eventHandle), notifier(eventHandle)
+    PipeChannel(UniqueHandle pipeHandle, UniqueHandle eventHandle)
+        : pipe(std::move(pipeHandle)), event(std::move(eventHandle)), notifier(event.get())
     {
-        overlapped.hEvent = event;
+        overlapped.hEvent = event.get();
         connect(&notifier, &QWinEventNotifier::activated, this, &PipeChannel::step);
         idle.setSingleShot(true);
         connect(&idle, &QTimer::timeout, this, &PipeChannel::restart);
         waitForClient();
     }
-    ~PipeChannel() override
-    {
-        close();
-        CloseHandle(event);
-    }
+    ~PipeChannel() override { close(); }
     void close() override
     {
-        if (pipe == INVALID_HANDLE_VALUE)
+        if (!pipe.valid())
             return;
         notifier.setEnabled(false);
         idle.stop();
         cancel();
-        CloseHandle(pipe);
-        pipe = INVALID_HANDLE_VALUE;
+        pipe.reset();
     }
 
 private:
@@ -66,20 +60,20 @@ private:
     {
         pending = started || GetLastError() == ERROR_IO_PENDING;
         if (!pending)
-            SetEvent(event);
+            SetEvent(event.get());
     }
 
     void waitForClient()
     {
         reading = false;
         line.clear();
-        ResetEvent(event);
-        const bool connected = !ConnectNamedPipe(pipe, &overlapped)
+        ResetEvent(event.get());
+        const bool connected = !ConnectNamedPipe(pipe.get(), &overlapped)
             && GetLastError() == ERROR_PIPE_CONNECTED;
         if (connected) {
             pending = false;
             clientThere = true;
-            SetEvent(event);
+            SetEvent(event.get());
         } else {
             clientThere = false;
             begin(false);
@@ -89,15 +83,15 @@ private:
     void readMore()
     {
         reading = true;
-        ResetEvent(event);
-        begin(ReadFile(pipe, chunk, sizeof chunk, nullptr, &overlapped) != 0);
+        ResetEvent(event.get());
+        begin(ReadFile(pipe.get(), chunk, sizeof chunk, nullptr, &overlapped) != 0);
     }
 
     void step()
     {
         DWORD count = 0;
         const bool done = pending
-            ? GetOverlappedResult(pipe, &overlapped, &count, FALSE) != 0
+            ? GetOverlappedResult(pipe.get(), &overlapped, &count, FALSE) != 0
             : clientThere;
         pending = false;
         clientThere = false;
@@ -129,37 +123,35 @@ private:
 
     void confirm()
     {
+        const UniqueHandle done = ManualResetEvent();
         OVERLAPPED write{};
-        write.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        write.hEvent = done.get();
         DWORD written = 0;
-        if (WriteFile(pipe, "ok\n", 3, nullptr, &write) || GetLastError() == ERROR_IO_PENDING)
-            finish(pipe, write, ConnectMilliseconds, written);
-        CloseHandle(write.hEvent);
-        FlushFileBuffers(pipe);
+        finished(WriteFile(pipe.get(), "ok\n", 3, nullptr, &write) != 0, pipe.get(), write,
+                 ConnectMilliseconds, written);
+        FlushFileBuffers(pipe.get());
     }
 
     void cancel()
     {
         if (!pending)
             return;
-        CancelIo(pipe);
-        DWORD count = 0;
-        GetOverlappedResult(pipe, &overlapped, &count, TRUE);
+        CancelOverlapped(pipe.get(), overlapped);
         pending = false;
     }
 
     void restart()
     {
-        if (pipe == INVALID_HANDLE_VALUE)
+        if (!pipe.valid())
             return;
         idle.stop();
         cancel();
-        DisconnectNamedPipe(pipe);
+        DisconnectNamedPipe(pipe.get());
         waitForClient();
     }
 
-    HANDLE pipe;
-    HANDLE event;
+    UniqueHandle pipe;
+    UniqueHandle event;
     OVERLAPPED overlapped{};
     QWinEventNotifier notifier;
     QTimer idle;
@@ -179,48 +171,47 @@ QString InstanceChannel::address(const QString& name)
 
 std::unique_ptr<InstanceChannel> InstanceChannel::claim(const QString& name)
 {
-    const HANDLE pipe = CreateNamedPipeW(
+    UniqueHandle pipe(CreateNamedPipeW(
         pipeName(name).c_str(),
         PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096,
-        4096, 0, nullptr);
-    if (pipe == INVALID_HANDLE_VALUE)
+        4096, 0, nullptr));
+    if (!pipe.valid())
         return nullptr;
-    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!event) {
-        CloseHandle(pipe);
+    UniqueHandle event = ManualResetEvent();
+    if (!event.valid())
         return nullptr;
-    }
-    return std::make_unique<PipeChannel>(pipe, event);
+    return std::make_unique<PipeChannel>(std::move(pipe), std::move(event));
 }
 
 bool InstanceChannel::send(const QString& name, const QByteArray& message)
 {
     const std::wstring pipe = pipeName(name);
-    HANDLE handle = CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY
+    const auto open = [&pipe] {
+        return UniqueHandle(CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    };
+    UniqueHandle handle = open();
+    if (!handle.valid() && GetLastError() == ERROR_PIPE_BUSY
         && WaitNamedPipeW(pipe.c_str(), ConnectMilliseconds))
-        handle = CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+        handle = open();
+    if (!handle.valid())
         return false;
     // This program was started by the user, so it may let the running one come to the front.
     AllowSetForegroundWindow(ASFW_ANY);
+    const UniqueHandle done = ManualResetEvent();
     OVERLAPPED overlapped{};
-    overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    overlapped.hEvent = done.get();
     const QByteArray line = message + '\n';
     DWORD count = 0;
-    bool ok = (WriteFile(handle, line.constData(), DWORD(line.size()), nullptr, &overlapped)
-               || GetLastError() == ERROR_IO_PENDING)
-        && finish(handle, overlapped, ConnectMilliseconds, count);
+    const bool sent = finished(
+        WriteFile(handle.get(), line.constData(), DWORD(line.size()), nullptr, &overlapped) != 0,
+        handle.get(), overlapped, ConnectMilliseconds, count);
+    if (!sent)
+        return false;
     char answer[3] = {};
-    ResetEvent(overlapped.hEvent);
-    ok = ok && (ReadFile(handle, answer, sizeof answer, nullptr, &overlapped)
-                || GetLastError() == ERROR_IO_PENDING)
-        && finish(handle, overlapped, ConfirmMilliseconds, count) && count >= 2
-        && answer[0] == 'o' && answer[1] == 'k';
-    CloseHandle(overlapped.hEvent);
-    CloseHandle(handle);
-    return ok;
+    ResetEvent(done.get());
+    return finished(ReadFile(handle.get(), answer, sizeof answer, nullptr, &overlapped) != 0,
+                    handle.get(), overlapped, ConfirmMilliseconds, count)
+        && count >= 2 && answer[0] == 'o' && answer[1] == 'k';
 }

@@ -1,8 +1,12 @@
 // The scoped helpers of the test support library.
+#include "run_program.h"
 #include "test_support.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestSupport : public QObject {
     Q_OBJECT
@@ -11,6 +15,11 @@ private slots:
     void recordsMessages();
     void mapsComPortForScope();
     void sandboxesSettings();
+    void programEndings_data();
+    void programEndings();
+    void programEndedBeforeTheWait();
+    void launcherSetsTheProgramUp();
+    void fencedEnvironment();
 };
 
 void TestSupport::recordsMessages()
@@ -69,6 +78,107 @@ void TestSupport::sandboxesSettings()
         QVERIFY(sandbox.readSettingsFile().contains("COM=2"));
     }
     QCOMPARE(qgetenv("XDG_CONFIG_HOME"), before);
+}
+
+namespace {
+
+const QString Shell = QStringLiteral("/bin/sh");
+
+}  // namespace
+
+void TestSupport::programEndings_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("exit status and both streams")
+        << Shell << "printf out; printf err >&2; exit 3" << QByteArray() << true << 3 << "out"
+        << "err";
+    QTest::newRow("input given, then closed")
+        << Shell << "cat; echo end" << QByteArray("a\nb") << true << 0 << "a\nbend\n" << "";
+    QTest::newRow("no input: closed at once")
+        << Shell << "cat; echo end" << QByteArray() << true << 0 << "end\n" << "";
+    QTest::newRow("ended by a signal")
+        << Shell << "printf x; kill -TERM $$" << QByteArray() << false << -2 << "x" << "";
+    QTest::newRow("no such program")
+        << "/nonexistent/program" << "" << QByteArray() << false << -1 << ""
+        << "/nonexistent/program: ";
+}
+
+void TestSupport::programEndings()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, script);
+    QFETCH(QByteArray, input);
+    const ProgramLauncher launcher(program);
+    const ProgramRun run = launcher.run({QStringLiteral("-c"), script}, input);
+    QTEST(run.started, "started");
+    QTEST(run.exitCode, "exitCode");
+    QTEST(run.out, "out");
+    QFETCH(QString, err);
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.startsWith(err), qPrintable(run.err));
+
+    const ProgramRun plain = runProgram(program, {QStringLiteral("-c"), script});
+    QTEST(plain.started, "started");
+    QTEST(plain.exitCode, "exitCode");
+}
+
+// A program that ended while the test did other things still gives its own ending.
+void TestSupport::programEndedBeforeTheWait()
+{
+    QProcess process;
+    ProgramLauncher(Shell).start(process, {QStringLiteral("-c"), QStringLiteral("exit 4")});
+    QVERIFY(process.waitForFinished());
+    const ProgramRun run = finishProgram(process);
+    QVERIFY(run.started);
+    QCOMPARE(run.exitCode, 4);
+}
+
+void TestSupport::launcherSetsTheProgramUp()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    ProgramLauncher launcher(Shell);
+    launcher.set(QStringLiteral("GIVEN"), QStringLiteral("given"));
+    launcher.workIn(folder.path());
+    launcher.runThrough({QStringLiteral("/usr/bin/env"), QStringLiteral("THROUGH=yes")});
+    launcher.setUpChild([] { ::close(STDIN_FILENO); });
+    const QString script = QStringLiteral(
+        "if [ -e /proc/$$/fd/0 ]; then in=open; else in=closed; fi; "
+        "echo \"$GIVEN $THROUGH $in $(pwd)\"");
+    const QString expected = "given yes closed " + folder.path() + '\n';
+    QCOMPARE(launcher.run({QStringLiteral("-c"), script}).out, expected);
+
+    QProcess other;
+    launcher.startOther(other, Shell, {QStringLiteral("-c"), script});
+    QCOMPARE(finishProgram(other).out, "given  closed " + folder.path() + '\n');
+
+    const QString outputFile = folder.filePath(QStringLiteral("out"));
+    launcher.sendOutputTo(outputFile);
+    const ProgramRun run = launcher.run({QStringLiteral("-c"), script});
+    QCOMPARE(run.out, QString());
+    QFile written(outputFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()), expected);
+}
+
+// Only what the fence lets through reaches the program, whatever the test's own environment.
+void TestSupport::fencedEnvironment()
+{
+    qputenv("QUORIX_COM5", "/dev/ttyS9");
+    qputenv("DISPLAY", ":7");
+    const ProgramLauncher launcher(Shell, FencedEnvironment(QStringLiteral("/fenced")));
+    const ProgramRun run = launcher.run(
+        {QStringLiteral("-c"), QStringLiteral("echo \"$HOME|$XDG_CONFIG_HOME|$QUORIX_DEV_DIR|"
+                                              "$LC_ALL|$QUORIX_COM5|$DISPLAY|$PATH\"")});
+    qunsetenv("QUORIX_COM5");
+    qunsetenv("DISPLAY");
+    QCOMPARE(run.out, "/fenced|/fenced|/fenced|C.UTF-8|||" + qEnvironmentVariable("PATH") + '\n');
 }
 
 QTEST_GUILESS_MAIN(TestSupport)
