@@ -1,7 +1,7 @@
 #include "config_file_commands.h"
 #include "exchange_log_file.h"
-#include "exchange_result.h"
 #include "log_window.h"
+#include "operation_result.h"
 #include "quorix.h"
 #include "quorix_comm.h"
 #include "readable_colour.h"
@@ -245,7 +245,7 @@ void TestLogWindow::everyResultShownWhole()
     if (operation == u"transfer" && end != Outcome::OpenFailed && end != Outcome::ValuesRefused)
         records.assign(6, earlierRecord(1));
     records.push_back(last);
-    const ExchangeResult shown
+    const OperationResult shown
         = operation == u"transfer"      ? TransferResult(records, 7)
         : operation == u"offset"        ? OffsetResult(records, false, -127)
         : operation == u"remove errors" ? RemoveErrorsResult(records)

@@ -1,6 +1,5 @@
 #include "unit_record.h"
 
-#include "adapter_identity.h"
 #include "argument_bytes.h"
 #include "cli_text.h"
 #include "exchange_text.h"
@@ -55,10 +54,10 @@ bool isExchange(const ExchangeRecord& record)
 }
 
 // "st 1 0.00=OK (12.3 ms); st 2 100.00=OK (11.8 ms)": every line in one cell.
-QString linesCell(const PortReport& report)
+QString linesCell(const OperationResult& result)
 {
     QStringList lines;
-    for (const ExchangeRecord& record : report.exchanges) {
+    for (const ExchangeRecord& record : result.records) {
         if (isExchange(record))
             lines << QStringLiteral("%1=%2 (%3 ms)")
                          .arg(FromSystemText(VisibleBytes(record.sent)), answerText(record),
@@ -134,20 +133,19 @@ constexpr int LinesField = 10;
 // The unit's field holds the label as it came (stand-ins and all); each format writes it its way.
 QStringList recordFields(const RecordContext& context, const UnitRecord& unit)
 {
-    const PortReport& report = *unit.report;
-    const AdapterIdentity adapter = AdapterOf(report.devicePath);
+    const OperationResult& result = *unit.result;
     return {utcText(unit.started),       unit.unit,
             context.operatorName,        context.host,
-            FromSystemText(report.portName),    FromSystemText(report.devicePath),
-            FromSystemText(adapter.stablePath), FromSystemText(adapter.serialNumber),
+            FromSystemText(unit.portName),             FromSystemText(result.devicePath),
+            FromSystemText(result.adapter.stablePath), FromSystemText(result.adapter.serialNumber),
             context.configPath,          context.configSha256,
-            linesCell(report),           RecordOutcome(report)};
+            linesCell(result),           RecordOutcome(result)};
 }
 
-QJsonArray linesJson(const PortReport& report)
+QJsonArray linesJson(const OperationResult& result)
 {
     QJsonArray lines;
-    for (const ExchangeRecord& record : report.exchanges) {
+    for (const ExchangeRecord& record : result.records) {
         if (!isExchange(record))
             continue;
         QJsonObject line{{QStringLiteral("sent"), FromSystemText(record.sent)},
@@ -170,11 +168,12 @@ RecordContext StationContext(const QString& configPath, const QByteArray& config
             QString::fromLatin1(digest.toHex())};
 }
 
-QString RecordOutcome(const PortReport& report)
+QString RecordOutcome(const OperationResult& result)
 {
-    if (report.stopSignal != 0)
-        return QStringLiteral("stopped by ") + FromSystemText(StopSignals::name(report.stopSignal));
-    return QLatin1String(VerdictName(report.outcome.verdict));
+    if (result.stopSignal != 0)
+        return QStringLiteral("stopped by ")
+               + FromSystemText(StopSignals::name(result.stopSignal));
+    return QLatin1String(VerdictName(result.outcome.verdict));
 }
 
 QByteArrayList RecordFieldNames()
@@ -206,7 +205,7 @@ QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit)
     QJsonObject object;
     for (int i = 0; i < fields.size(); ++i) {
         object.insert(QLatin1String(FieldNames[i]),
-                      i == LinesField ? QJsonValue(linesJson(*unit.report)) : fields[i]);
+                      i == LinesField ? QJsonValue(linesJson(*unit.result)) : fields[i]);
     }
     object.insert(QLatin1String(FieldNames[UnitField]), labelText(unit.unit));
     if (hasStandIns(unit.unit)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_run.h"
+#include "operation_result.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -24,12 +24,13 @@ RecordContext StationContext(const QString& configPath, const QByteArray& config
 struct UnitRecord {
     std::chrono::system_clock::time_point started;
     QString unit;  // empty when the unit has no label; a byte not UTF-8 as in ArgumentWords
-    const PortReport* report = nullptr;
+    std::string portName;  // as given: "COM2" or a device path
+    const OperationResult* result = nullptr;
 };
 
 // The record's outcome: the verdict's words, or "stopped by SIGINT" when a stop signal ended the
 // unit before its last line.
-QString RecordOutcome(const PortReport& report);
+QString RecordOutcome(const OperationResult& result);
 
 // The names of the record's fields: the CSV columns and the JSON keys, in the columns' order.
 QByteArrayList RecordFieldNames();

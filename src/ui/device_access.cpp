@@ -1,9 +1,9 @@
 #include "device_access.h"
 
-#include "exchange_result.h"
 #include "message_hold.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
+#include "operation_result.h"
 #include "quorix_comm.h"
 
 #include <utility>
@@ -58,7 +58,7 @@ void DeviceAccess::setResultTarget(ResultTarget target)
     resultTarget = std::move(target);
 }
 
-void DeviceAccess::reportResult(const ExchangeResult& result, const StillCurrent& stillCurrent)
+void DeviceAccess::reportResult(const OperationResult& result, const StillCurrent& stillCurrent)
 {
     if (resultTarget)
         resultTarget(result, stillCurrent);
