@@ -12,6 +12,7 @@
 #include "report_output.h"
 #include "serial_ports.h"
 #include "standard_output.h"
+#include "station_context.h"
 #include "stop_signals.h"
 #include "unit_run.h"
 #include "value_text.h"
@@ -158,7 +159,8 @@ DeviceJob sendJob(const CliRequest& request, const Prepared& prepared)
 Recording recordingOf(const CliRequest& request, const Prepared& prepared,
                       const QByteArray& bytes)
 {
-    return {RecordFile(request.record, *RecordFile::formatOf(request.record)),
+    return {RecordFile(request.record, *RecordFile::formatOf(request.record),
+                       "; give --record a new file"),
             StationContext(FromSystemText(prepared.file.name), bytes)};
 }
 

@@ -1,18 +1,15 @@
 #include "unit_record.h"
 
 #include "argument_bytes.h"
-#include "cli_text.h"
 #include "exchange_text.h"
-#include "operator_name.h"
 #include "stop_signals.h"
+#include "system_text.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QSysInfo>
 
 #include <optional>
 
@@ -134,12 +131,18 @@ constexpr int LinesField = 10;
 QStringList recordFields(const RecordContext& context, const UnitRecord& unit)
 {
     const OperationResult& result = *unit.result;
-    return {utcText(unit.started),       unit.unit,
-            context.operatorName,        context.host,
-            FromSystemText(unit.portName),             FromSystemText(result.devicePath),
-            FromSystemText(result.adapter.stablePath), FromSystemText(result.adapter.serialNumber),
-            context.configPath,          context.configSha256,
-            linesCell(result),           RecordOutcome(result)};
+    return {utcText(unit.started),
+            unit.unit,
+            context.operatorName,
+            context.host,
+            FromSystemText(unit.portName),
+            FromSystemText(result.devicePath),
+            FromSystemText(result.adapter.stablePath),
+            FromSystemText(result.adapter.serialNumber),
+            context.configPath,
+            context.configSha256,
+            linesCell(result),
+            RecordOutcome(result)};
 }
 
 QJsonArray linesJson(const OperationResult& result)
@@ -160,13 +163,6 @@ QJsonArray linesJson(const OperationResult& result)
 }
 
 }  // namespace
-
-RecordContext StationContext(const QString& configPath, const QByteArray& configBytes)
-{
-    const QByteArray digest = QCryptographicHash::hash(configBytes, QCryptographicHash::Sha256);
-    return {OperatorName(), QSysInfo::machineHostName(), configPath,
-            QString::fromLatin1(digest.toHex())};
-}
 
 QString RecordOutcome(const OperationResult& result)
 {

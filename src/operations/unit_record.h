@@ -17,9 +17,6 @@ struct RecordContext {
     QString configSha256;  // of the bytes that were read, in lower-case hex
 };
 
-// The facts of this machine and user, with the file's name and the digest of its bytes.
-RecordContext StationContext(const QString& configPath, const QByteArray& configBytes);
-
 // One device's part in one call: when it began, the unit's label, and what happened on its port.
 struct UnitRecord {
     std::chrono::system_clock::time_point started;
