@@ -13,7 +13,7 @@ class QuorixComm;
 
 // What one device is sent: a whole configuration (as the send button does) and/or single lines.
 struct DeviceJob {
-    std::optional<TransferValues> configuration;  // checked already by the command line
+    std::optional<TransferValues> configuration;  // checked before its first line goes out
     std::vector<std::string> lines;               // after the configuration, e.g. "sc 1 5\r\n"
     // For a production record: the adapter's by-id name and serial number, read at the open.
     bool identifyAdapter = false;
