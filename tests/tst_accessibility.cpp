@@ -1,5 +1,5 @@
-#include "exchange_result.h"
 #include "log_window.h"
+#include "operation_result.h"
 #include "orvandel.h"
 #include "port_assign_dialog.h"
 #include "quorix.h"
@@ -188,8 +188,8 @@ void TestAccessibility::resultFieldSaysHowItEnded()
     QCOMPARE(accessibleName(&field), QStringLiteral("Result of the last exchange"));
     // A click opens the log: a screen reader must hear a button, not a filler.
     QCOMPARE(QAccessible::queryAccessibleInterface(&field)->role(), QAccessible::Button);
-    ExchangeResult refused{"7 of 7 refused", "The device refused every line.", "21:09",
-                           Verdict::Refused};
+    OperationResult refused{"7 of 7 refused", "The device refused every line.", "21:09",
+                            Verdict::Refused};
     field.showResult(refused);
     auto* label = field.findChild<QLabel*>(QStringLiteral("label_result"));
     QVERIFY(label);

@@ -1,8 +1,8 @@
-#include "exchange_result.h"
 #include "exchange_text.h"
 #include "open_failure_words.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
+#include "operation_result.h"
 #include "simulated_ports.h"
 #include "start_configuration.h"
 #include "transfer.h"
@@ -168,7 +168,7 @@ void TestExchangeLog::transferRecords()
     }
     QCOMPARE(seen, records);
     QCOMPARE(ports.sim.receivedLines().size(), sent);
-    const ExchangeResult summary = TransferResult(operation.records(), 7);
+    const OperationResult summary = TransferResult(operation.records(), 7);
     QCOMPARE(QString::fromStdString(summary.text), result);
     QVERIFY2(QRegularExpression(detail).match(QString::fromStdString(summary.detail)).hasMatch(),
              summary.detail.c_str());
@@ -210,7 +210,7 @@ void TestExchangeLog::openFailure()
     const QString line = QString::fromStdString(FormatExchange(record, LogTime::TimeOnly));
     QVERIFY2(line.endsWith(QStringLiteral("port could not be opened: ") + detail),
              qPrintable(line));
-    const ExchangeResult shown = TransferResult(operation.records(), 7);
+    const OperationResult shown = TransferResult(operation.records(), 7);
     QCOMPARE(QString::fromStdString(shown.text), portName + QStringLiteral(" not opened"));
     QVERIFY2(QString::fromStdString(shown.detail)
                  .startsWith(portName + QStringLiteral(" could not be opened: ") + detail + " ("),

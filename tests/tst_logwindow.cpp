@@ -1,7 +1,7 @@
 #include "config_file_commands.h"
 #include "exchange_log_file.h"
-#include "exchange_result.h"
 #include "log_window.h"
+#include "operation_result.h"
 #include "quorix.h"
 #include "quorix_comm.h"
 #include "readable_colour.h"
@@ -130,6 +130,8 @@ private slots:
     void logFileWritten();
     void outcomeOfEachTransfer_data();
     void outcomeOfEachTransfer();
+    void outcomeOfEachPress_data();
+    void outcomeOfEachPress();
     void unwritableStateFolder();
 };
 
@@ -245,7 +247,7 @@ void TestLogWindow::everyResultShownWhole()
     if (operation == u"transfer" && end != Outcome::OpenFailed && end != Outcome::ValuesRefused)
         records.assign(6, earlierRecord(1));
     records.push_back(last);
-    const ExchangeResult shown
+    const OperationResult shown
         = operation == u"transfer"      ? TransferResult(records, 7)
         : operation == u"offset"        ? OffsetResult(records, false, -127)
         : operation == u"remove errors" ? RemoveErrorsResult(records)
@@ -546,7 +548,11 @@ void TestLogWindow::clearAndSave()
     QTest::mouseClick(child<QAbstractButton>(log, "button_clear"), Qt::LeftButton);
     QCOMPARE(log.shownText(), QString());
     rig.click("pbx_error");
-    QCOMPARE(logLines(rig).size(), 1);
+    const QStringList after = logLines(rig);
+    QCOMPARE(after.size(), 2);  // the record and how the press ended
+    QVERIFY2(after[0].contains(QStringLiteral("> \"rf\"  < \"OK\"")), qPrintable(after[0]));
+    QVERIFY2(after[1].endsWith(QStringLiteral("outcome: done (1 of 1 line sent)")),
+             qPrintable(after[1]));
     QCOMPARE(rig.messages.count(), 0);
 }
 
@@ -639,6 +645,71 @@ void TestLogWindow::outcomeOfEachTransfer()
                                 .arg(QCoreApplication::applicationPid());
     QVERIFY2(last.endsWith((ending + program).toUtf8()), last.constData());
     QCOMPARE(last.at(0), done ? '=' : '!');
+}
+
+void TestLogWindow::outcomeOfEachPress_data()
+{
+    QTest::addColumn<SimOptions>("options");
+    QTest::addColumn<QStringList>("controls");  // clicked in this order
+    QTest::addColumn<QString>("sent");          // by the last of them
+    QTest::addColumn<QString>("outcome");
+
+    SimOptions err;
+    err.fixedAnswer = "ERR bad argument";
+    SimOptions silent;
+    silent.silent = true;
+    SimOptions hangUp;
+    hangUp.hangUpAfterLines = 1;
+    const QString done = QStringLiteral("done (1 of 1 line sent)");
+    const QString refused = QStringLiteral("refused (1 of 1 line sent, 1 refused)");
+    QTest::newRow("receiver on") << SimOptions{} << QStringList{"checkbox_rcv"} << "sc 1 0"
+                                 << done;
+    QTest::newRow("transmitter up")
+        << SimOptions{} << QStringList{"checkbox_trm", "pictbttn_trmup"} << "sc 2 1" << done;
+    QTest::newRow("receiver down, refused")
+        << err << QStringList{"checkbox_rcv", "pictbttn_rcvdwn"} << "sc 1 -1" << refused;
+    QTest::newRow("transmitter on, device silent")
+        << silent << QStringList{"checkbox_trm"} << "sc 2 0"
+        << "no answer (1 of 1 line sent)";
+    QTest::newRow("remove errors") << SimOptions{} << QStringList{"pbx_error"} << "rf" << done;
+    QTest::newRow("remove errors, refused") << err << QStringList{"pbx_error"} << "rf" << refused;
+    QTest::newRow("remove errors, device gone")
+        << hangUp << QStringList{"pbx_error"} << "rf" << "device gone (1 of 1 line sent)";
+}
+
+// The presses of the device pages end in the log as a transfer does: after each press's record,
+// one line says how it ended, in the window and in the log file.
+void TestLogWindow::outcomeOfEachPress()
+{
+    QFETCH(SimOptions, options);
+    QFETCH(QStringList, controls);
+    QFETCH(QString, sent);
+    QFETCH(QString, outcome);
+    WindowOnDevice rig(options);
+    QVERIFY(rig.shown());
+    rig.window.showCommunicationLog();
+    for (const QString& control : controls)
+        rig.click(control.toLatin1().constData());
+
+    const QString device = QString::fromStdString(rig.port.device.devicePath());
+    const QString ending = QStringLiteral("  COM2 ") + device + QStringLiteral("  outcome: ")
+                           + outcome;
+    const QStringList lines = logLines(rig);
+    QCOMPARE(lines.size(), 2 * controls.size());  // a record and its outcome per press
+    QVERIFY2(lines[lines.size() - 2].contains(QStringLiteral("> \"%1\"").arg(sent)),
+             qPrintable(lines[lines.size() - 2]));
+    QVERIFY2(lines.last().endsWith(ending), qPrintable(lines.last()));
+    const bool isDone = outcome.startsWith(QStringLiteral("done"));
+    QCOMPARE(lines.last().at(0), isDone ? u'=' : u'!');
+    QCOMPARE(standsOut(logView(rig).document()->lastBlock()), !isDone);
+
+    rig.window.logFile().flush();
+    QFile file(QString::fromStdString(rig.window.logFile().location()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray last = file.readAll().trimmed().split('\n').last();
+    const QString program = QStringLiteral("  (quorix, process %1)")
+                                .arg(QCoreApplication::applicationPid());
+    QVERIFY2(last.endsWith((ending + program).toUtf8()), last.constData());
 }
 
 void TestLogWindow::unwritableStateFolder()

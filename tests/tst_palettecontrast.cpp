@@ -1,7 +1,7 @@
-#include "exchange_log.h"
-#include "exchange_result.h"
 #include "elided_label.h"
+#include "exchange_log.h"
 #include "log_window.h"
+#include "operation_result.h"
 #include "palettes.h"
 #include "quorix.h"
 #include "readable_colour.h"
@@ -107,7 +107,7 @@ Drawn iconOn(const QIcon& icon, QPalette::ColorRole background, QIcon::Mode mode
     return {picture, under};
 }
 
-ExchangeResult refused()
+OperationResult refused()
 {
     return {"7 of 7 refused", "The device refused every line.", "21:09", Verdict::Refused};
 }

@@ -103,6 +103,7 @@ private slots:
     void deviceReceives_data();
     void deviceReceives();
     void deviceRefusedSendsNothing();
+    void cycleTooLongNeverSentCut();
 };
 
 void TestTransfer::refused_data()
@@ -154,6 +155,12 @@ void TestTransfer::refused()
     QCOMPARE(QByteArray::fromStdString(messages.last().text), message);
     QCOMPARE(messages.last().icon, MessageIcon::Error);
     QCOMPARE(messages.last().buttons, MessageButtons::Ok);
+
+    // The check alone, as the command line makes it before any device: the same one message.
+    RecordingMessages checked;
+    QVERIFY(!TransferValuesPass(snapshot, checked));
+    QCOMPARE(checked.count(), 1);
+    QCOMPARE(QByteArray::fromStdString(checked.last().text), message);
 }
 
 void TestTransfer::everyRefusal_data()
@@ -233,6 +240,14 @@ void TestTransfer::sent()
     QCOMPARE(device.sent, lines);
     QCOMPARE(statuses, allProgress);
     QCOMPARE(messages.count(), 0);
+
+    // The lines the command line shows come from the same place, with no device at all.
+    QVERIFY(TransferValuesPass(snapshot, messages));
+    Lines listed;
+    for (const std::string& line : TransferLines(snapshot))
+        listed << QByteArray::fromStdString(line);
+    QCOMPARE(listed, lines);
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestTransfer::stopsAtFirstEmptyAnswer_data()
@@ -311,6 +326,20 @@ void TestTransfer::deviceRefusedSendsNothing()
     run.comm.Close();
     QCOMPARE(run.received(), Lines{"rf\r\n"});
     QCOMPARE(run.messages.count(), 1);
+}
+
+// The cycle comes from a fixed list, so no message words this; still nothing goes out cut.
+void TestTransfer::cycleTooLongNeverSentCut()
+{
+    const TransferValues snapshot = values({"100", "0", "100", "0"}, true, true,
+                                           std::string(252, '9'));  // "cf " + 252 + CR LF = 257
+    RecordingMessages messages;
+    QVERIFY(!TransferValuesPass(snapshot, messages));
+    FakeDevice device;
+    QCOMPARE(TransferConfiguration(snapshot, std::ref(device), messages, [](const std::string&) {}),
+             TransferOutcome::Refused);
+    QVERIFY(device.sent.isEmpty());
+    QCOMPARE(messages.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransfer)

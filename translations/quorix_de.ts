@@ -65,9 +65,9 @@
     </message>
 </context>
 <context>
-    <name>ExchangeResult</name>
+    <name>OperationResult</name>
     <message>
-        <location filename="../src/config/exchange_result.cpp" line="+47"/>
+        <location filename="../src/config/operation_result.cpp" line="+47"/>
         <source>; before that the device refused %1 of %2 (first answer %3)</source>
         <translation>; davor lehnte das Gerät %1 von %2 ab (erste Antwort %3)</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "report_output.h"
 #include "serial_ports.h"
 #include "standard_output.h"
+#include "station_context.h"
 #include "stop_signals.h"
 #include "unit_run.h"
 #include "value_text.h"
@@ -61,7 +62,7 @@ std::string withoutLineEnd(std::string line)
 }
 
 // A file read as File > Open reads it into a program just started, and the lines a send of it
-// gives (through the same transfer, with a device that says OK to everything).
+// gives.
 struct Prepared {
     OpenedFile file;
     TransferValues values;
@@ -90,15 +91,11 @@ Prepared prepare(const CliRequest& request, EarlyMessages& messages, QByteArray*
         prepared.refusal = refusal;
         return prepared;
     }
-    const SendLine collect = [&prepared](const std::string& line) {
-        prepared.lines.push_back(line);
-        return std::string("OK");
-    };
-    if (TransferConfiguration(prepared.values, collect, messages, [](const std::string&) {})
-        == TransferOutcome::Refused) {
+    if (!TransferValuesPass(prepared.values, messages)) {
         prepared.refusal = messages.last;
         return prepared;
     }
+    prepared.lines = TransferLines(prepared.values);
     if (request.withOffsets) {
         prepared.lines.push_back(ReceiverOffsetCommand(prepared.file.record.receiverOffset));
         prepared.lines.push_back(TransmitterOffsetCommand(prepared.file.record.transmitterOffset));
@@ -151,6 +148,7 @@ DeviceJob sendJob(const CliRequest& request, const Prepared& prepared)
 {
     DeviceJob job;
     job.configuration = prepared.values;
+    job.identifyAdapter = !request.record.isEmpty();  // for the records
     if (request.withOffsets) {
         job.lines = {ReceiverOffsetCommand(prepared.file.record.receiverOffset),
                      TransmitterOffsetCommand(prepared.file.record.transmitterOffset)};
@@ -161,7 +159,8 @@ DeviceJob sendJob(const CliRequest& request, const Prepared& prepared)
 Recording recordingOf(const CliRequest& request, const Prepared& prepared,
                       const QByteArray& bytes)
 {
-    return {RecordFile(request.record, *RecordFile::formatOf(request.record)),
+    return {RecordFile(request.record, *RecordFile::formatOf(request.record),
+                       "; give --record a new file"),
             StationContext(FromSystemText(prepared.file.name), bytes)};
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
 #include "argument_bytes.h"
-#include "exchange_log.h"
+#include "exchange_text.h"
+#include "system_text.h"
 
 #include <QString>
 
 #include <string>
-
-// What the system gives as bytes (file names, device paths, its messages), in the locale's
-// encoding, as Qt reads it back for printing.
-inline QString FromSystemText(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
-}
 
 // Text for the terminal: its control characters (C0, DEL, C1) as \xNN, since an escape sequence
 // among them would recolour or retitle it, and so is a byte that is no part of UTF-8 text;
@@ -32,10 +26,4 @@ inline QString TerminalText(const QString& text)
             shown += text[i];
     }
     return shown;
-}
-
-// An exchange's time in milliseconds, to the microsecond, as reports and records give it.
-inline double DurationMilliseconds(const ExchangeRecord& record)
-{
-    return double(record.duration.count()) / 1000.0;
 }

@@ -6,7 +6,6 @@
 #include "exchange_text.h"
 #include "open_failure.h"
 #include "open_failure_words.h"
-#include "operation_conclusion.h"
 #include "quorix_comm.h"
 #include "receive_forwarder.h"
 #include "shared_holder_scan.h"
@@ -96,31 +95,11 @@ void openFailed(QuorixComm& comm, PortReport& report, MessageSink& messages)
     messages.show(OpenFailureMessage(ComPort::fromText(report.portName), comm));
 }
 
-// Sends the job over the open connection; stops where the window's transfer stops, and before
-// the next line once a stop signal has come. The number of that signal, or 0.
-int sendJob(QuorixComm& comm, const DeviceJob& job, MessageSink& messages)
-{
-    int stoppedBy = 0;
-    const SendLine send = [&comm, &stoppedBy](const std::string& line) {
-        stoppedBy = StopSignals::received();
-        return stoppedBy != 0 ? std::string() : comm.SendCommand(line);
-    };
-    if (job.configuration
-        && TransferConfiguration(*job.configuration, send, messages, [](const std::string&) {})
-               != TransferOutcome::Completed)
-        return stoppedBy;
-    for (const std::string& line : job.lines) {
-        if (send(line).empty())
-            return stoppedBy;
-    }
-    return stoppedBy;
-}
-
 // Refusals bring no box in the window, so the command line says them once per port, on
 // standard error like every other failure, where a script's --json does not hide them.
 void tellRefusals(const PortReport& report)
 {
-    const OperationOutcome& outcome = report.outcome;
+    const OperationOutcome& outcome = report.result.outcome;
     if (outcome.refused == 0)
         return;
     PrintPortLine(report.portName,
@@ -128,11 +107,6 @@ void tellRefusals(const PortReport& report)
                       + std::to_string(outcome.answered)
                       + (outcome.answered == 1 ? " line" : " lines") + " (first answer \""
                       + VisibleBytes(outcome.firstRefusal) + "\")");
-}
-
-int expectedLines(const DeviceJob& job)
-{
-    return (job.configuration ? TransferLineCount : 0) + static_cast<int>(job.lines.size());
 }
 
 // One port from open to close, on the calling thread (which runs its own event loop).
@@ -158,22 +132,20 @@ PortReport runOnPort(const std::string& portName, const DeviceJob& job, SharedHo
     PortRecorder recorder(report, messages, comm);
     comm.exchangeLog().addObserver(log);
     comm.exchangeLog().addObserver(&recorder);
-    const bool opened = comm.Open();
-    report.devicePath = comm.devicePath();
-    if (opened) {
-        report.stopSignal = sendJob(comm, job, messages);
+    OperationRun run(comm, job);
+    if (comm.Open()) {
+        run.send();
         comm.Close();
     } else {
         openFailed(comm, report, messages);
     }
     comm.SetNotifyWindow(nullptr);
     comm.exchangeLog().removeObserver(&recorder);
-    ConcludeOperation(comm.exchangeLog(), report.exchanges, expectedLines(job),
-                      report.stopSignal != 0 ? StopSignals::name(report.stopSignal) : "");
+    report.result = run.finish();
     comm.exchangeLog().removeObserver(log);
-    report.outcome = ClassifyOperation(report.exchanges, expectedLines(job));
-    report.exitCode = report.stopSignal != 0 ? ExitCode(InterruptedExitBase + report.stopSignal)
-                                             : ExitCodeOf(report.outcome.verdict);
+    report.exitCode = report.result.stopSignal != 0
+                          ? ExitCode(InterruptedExitBase + report.result.stopSignal)
+                          : ExitCodeOf(report.result.outcome.verdict);
     tellRefusals(report);
     return report;
 }

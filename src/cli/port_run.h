@@ -3,28 +3,18 @@
 #include "exchange_log.h"
 #include "exit_codes.h"
 #include "message_sink.h"
-#include "operation_outcome.h"
-#include "transfer.h"
+#include "operation_run.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
-// What one device is sent: a whole configuration (as the send button does) and/or single lines.
-struct DeviceJob {
-    std::optional<TransferValues> configuration;  // checked already
-    std::vector<std::string> lines;               // after the configuration, e.g. "sc 1 5\r\n"
-};
-
-// Everything that happened on one port.
+// One port's operation as the command line reports it.
 struct PortReport {
-    std::string portName;    // as given: "COM2" or a device path
-    std::string devicePath;  // what it resolved to; empty when nothing
-    std::vector<ExchangeRecord> exchanges;  // OpenFailed alone when the port did not open
+    std::string portName;                   // as given: "COM2" or a device path
+    std::vector<ExchangeRecord> exchanges;  // every record of the port, told as it came
     std::vector<UserMessage> messages;      // those the window would have shown in boxes
-    OperationOutcome outcome;               // the exchanges, judged as the window judges them
-    ExitCode exitCode = ExitCode::Success;  // follows from the outcome, or from stopSignal
-    int stopSignal = 0;  // the stop signal that ended the job before its last line; 0 when none
+    OperationResult result;                 // what the reports and the records read
+    ExitCode exitCode = ExitCode::Success;  // follows from the outcome, or from the stop signal
 };
 
 // The exit status that tells a script how a port's operation ended.

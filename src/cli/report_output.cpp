@@ -61,15 +61,16 @@ QString resultName(const OperationOutcome& outcome)
 // A port that a stop signal ended says so instead of the verdict on the lines it sent.
 QString portResult(const PortReport& report)
 {
-    if (report.stopSignal == 0)
-        return resultName(report.outcome);
-    return QStringLiteral("stopped by ") + FromSystemText(StopSignals::name(report.stopSignal));
+    if (report.result.stopSignal == 0)
+        return resultName(report.result.outcome);
+    return QStringLiteral("stopped by ")
+           + FromSystemText(StopSignals::name(report.result.stopSignal));
 }
 
 QString portStatus(const PortReport& report)
 {
-    return report.stopSignal != 0 ? QStringLiteral("stopped")
-                                  : QLatin1String(VerdictName(report.outcome.verdict));
+    return report.result.stopSignal != 0 ? QStringLiteral("stopped")
+                                  : QLatin1String(VerdictName(report.result.outcome.verdict));
 }
 
 QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
@@ -93,10 +94,10 @@ QString exchangeLine(const PortReport& report, const ExchangeRecord& record)
 QString PortReportText(const PortReport& report)
 {
     QString text;
-    for (const ExchangeRecord& record : report.exchanges)
+    for (const ExchangeRecord& record : report.result.records)
         text += exchangeLine(report, record) + QLatin1Char('\n');
-    const QString device = report.devicePath.empty() ? QStringLiteral("no device")
-                                                     : FromSystemText(report.devicePath);
+    const QString device = report.result.devicePath.empty() ? QStringLiteral("no device")
+                                                     : FromSystemText(report.result.devicePath);
     text += QStringLiteral("%1 (%2): %3\n")
                 .arg(FromSystemText(report.portName), device, portResult(report));
     return text;
@@ -105,7 +106,7 @@ QString PortReportText(const PortReport& report)
 QJsonObject PortReportJson(const PortReport& report)
 {
     QJsonArray exchanges;
-    for (const ExchangeRecord& record : report.exchanges) {
+    for (const ExchangeRecord& record : report.result.records) {
         QJsonObject entry{{QStringLiteral("outcome"), outcomeName(record.outcome)},
                           {QStringLiteral("status"),
                            QLatin1String(VerdictName(LineVerdict(record)))}};
@@ -123,12 +124,12 @@ QJsonObject PortReportJson(const PortReport& report)
         messages.append(QJsonObject{{QStringLiteral("title"), FromSystemText(message.title)},
                                     {QStringLiteral("text"), FromSystemText(message.text)}});
     return {{QStringLiteral("port"), FromSystemText(report.portName)},
-            {QStringLiteral("device"), FromSystemText(report.devicePath)},
+            {QStringLiteral("device"), FromSystemText(report.result.devicePath)},
             {QStringLiteral("result"), portResult(report)},
             {QStringLiteral("status"), portStatus(report)},
-            {QStringLiteral("linesSent"), report.outcome.sent},
-            {QStringLiteral("linesAnswered"), report.outcome.answered},
-            {QStringLiteral("linesRefused"), report.outcome.refused},
+            {QStringLiteral("linesSent"), report.result.outcome.sent},
+            {QStringLiteral("linesAnswered"), report.result.outcome.answered},
+            {QStringLiteral("linesRefused"), report.result.outcome.refused},
             {QStringLiteral("exitCode"), int(report.exitCode)},
             {QStringLiteral("exchanges"), exchanges},
             {QStringLiteral("messages"), messages}};

@@ -32,9 +32,9 @@ QString shownLabel(const QString& label)
 void tallyUnit(Tally& tally, const PortReport& report)
 {
     ++tally.units;
-    if (report.stopSignal == 0 && report.outcome.verdict == Verdict::Done)
+    if (report.result.stopSignal == 0 && report.result.outcome.verdict == Verdict::Done)
         ++tally.done;
-    else if (report.stopSignal == 0 && report.outcome.verdict == Verdict::Refused)
+    else if (report.result.stopSignal == 0 && report.result.outcome.verdict == Verdict::Refused)
         ++tally.refused;
     else
         ++tally.failed;
@@ -45,7 +45,7 @@ void printUnit(int number, const QString& label, const PortReport& report, qint6
 {
     WriteOut(QStringLiteral("unit %1 %2: %3 (%4 s)\n")
                  .arg(number)
-                 .arg(shownLabel(label), RecordOutcome(report),
+                 .arg(shownLabel(label), RecordOutcome(report.result),
                       QString::number(double(elapsedMs) / 1000.0, 'f', 2))
                  .toLocal8Bit());
 }
@@ -68,7 +68,7 @@ ExitCode WriteRecords(const Recording& recording, const std::vector<PortReport>&
 {
     std::vector<UnitRecord> units;
     for (const PortReport& report : reports)
-        units.push_back({started, unit, &report});
+        units.push_back({started, unit, report.portName, &report.result});
     std::string error;
     if (recording.file.append(recording.context, units, error))
         return ExitCode::Success;

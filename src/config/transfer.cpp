@@ -41,6 +41,10 @@ std::string orderMessage(int comparator)
                       {FormatInteger(comparator)});
 }
 
+// The thresholds in the order they go out.
+constexpr int ThresholdOrder[4] = {Comparator1Lower, Comparator1Upper, Comparator2Lower,
+                                   Comparator2Upper};
+
 // The "st" number of each threshold index: lower before upper, comparator 1 first.
 int commandNumber(int index)
 {
@@ -79,23 +83,38 @@ struct Step {
 
 std::vector<Step> transferSteps(const TransferValues& values)
 {
+    const std::vector<std::string> lines = TransferLines(values);
     std::vector<Step> steps;
-    const int order[4] = {Comparator1Lower, Comparator1Upper, Comparator2Lower, Comparator2Upper};
-    for (int index : order) {
-        const int number = commandNumber(index);
-        steps.push_back({ThresholdCommand(number, values.thresholdText[index]),
+    for (int index : ThresholdOrder) {
+        steps.push_back({lines[steps.size()],
                          core::fill(core::translate("Transfer", "Send threshold %1"),
-                                    {FormatInteger(number)})});
+                                    {FormatInteger(commandNumber(index))})});
     }
     const std::string errorHandling = core::translate("Transfer", "Send error handling %1");
-    steps.push_back({ErrorEnableCommand(values.errorEnabled),
-                     core::fill(errorHandling, {"1"})});
-    steps.push_back({ErrorMemoryCommand(values.errorMemory), core::fill(errorHandling, {"2"})});
-    steps.push_back({CycleCommand(values.cycleText), core::fill(errorHandling, {"3"})});
+    for (const char* number : {"1", "2", "3"})
+        steps.push_back({lines[steps.size()], core::fill(errorHandling, {number})});
     return steps;
 }
 
 }  // namespace
+
+std::vector<std::string> TransferLines(const TransferValues& values)
+{
+    std::vector<std::string> lines;
+    for (int index : ThresholdOrder)
+        lines.push_back(ThresholdCommand(commandNumber(index), values.thresholdText[index]));
+    lines.push_back(ErrorEnableCommand(values.errorEnabled));
+    lines.push_back(ErrorMemoryCommand(values.errorMemory));
+    lines.push_back(CycleCommand(values.cycleText));
+    return lines;
+}
+
+bool TransferValuesPass(const TransferValues& values, MessageSink& messages)
+{
+    // The cycle comes from a fixed list; a text too long for one line is never sent cut.
+    return thresholdsPass(values, messages)
+           && CycleCommand(values.cycleText).size() <= MaxTransferLineLength;
+}
 
 std::vector<std::string> ThresholdRefusals(const TransferValues& values)
 {
@@ -119,13 +138,11 @@ std::vector<std::string> ThresholdRefusals(const TransferValues& values)
 TransferOutcome TransferConfiguration(const TransferValues& values, const SendLine& send,
                                       MessageSink& messages, const ShowStatus& status)
 {
-    const std::vector<Step> steps = transferSteps(values);
-    // The cycle comes from a fixed list; a text too long for one line is never sent cut.
-    if (!thresholdsPass(values, messages) || steps.back().line.size() > MaxTransferLineLength) {
+    if (!TransferValuesPass(values, messages)) {
         status("");
         return TransferOutcome::Refused;
     }
-    for (const Step& step : steps) {
+    for (const Step& step : transferSteps(values)) {
         if (send(step.line).empty()) {
             status("");
             return TransferOutcome::Stopped;
@@ -139,8 +156,15 @@ TransferOutcome TransferConfiguration(const TransferValues& values, const SendLi
 TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& comm,
                                       MessageSink& messages, const ShowStatus& status)
 {
-    RememberingSink remembering(messages);
     const auto send = [&comm](const std::string& line) { return comm.SendCommand(line); };
+    return TransferConfiguration(values, comm, send, messages, status);
+}
+
+TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& comm,
+                                      const SendLine& send, MessageSink& messages,
+                                      const ShowStatus& status)
+{
+    RememberingSink remembering(messages);
     const TransferOutcome outcome = TransferConfiguration(values, send, remembering, status);
     if (outcome == TransferOutcome::Refused) {
         const core::EnglishTexts english;  // the log file's words

@@ -30,7 +30,15 @@ using ShowStatus = std::function<void(const std::string& text)>;
 // threshold is below its lower one, where both passed. A transfer shows the first.
 std::vector<std::string> ThresholdRefusals(const TransferValues& values);
 
-// Checks the thresholds (one message at most), then sends the seven lines, stopping at the first
+// The seven lines the values give, in the order the transfer sends them, each ended by "\r\n":
+// what the device gets and what the command line shows before it sends.
+std::vector<std::string> TransferLines(const TransferValues& values);
+
+// Whether the values may go out: the thresholds (the first refusal is shown) and a line too long
+// to send whole.
+bool TransferValuesPass(const TransferValues& values, MessageSink& messages);
+
+// Checks the values (one message at most), then sends the seven lines, stopping at the first
 // empty answer; reports progress through status and ends with an empty status.
 TransferOutcome TransferConfiguration(const TransferValues& values, const SendLine& send,
                                       MessageSink& messages, const ShowStatus& status);
@@ -39,3 +47,7 @@ TransferOutcome TransferConfiguration(const TransferValues& values, const SendLi
 // recorded in the connection's exchange log with the message the user was shown.
 TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& comm,
                                       MessageSink& messages, const ShowStatus& status);
+// The same with the lines going out by send, which may refuse one (an empty answer).
+TransferOutcome TransferConfiguration(const TransferValues& values, QuorixComm& comm,
+                                      const SendLine& send, MessageSink& messages,
+                                      const ShowStatus& status);

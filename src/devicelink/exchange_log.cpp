@@ -15,9 +15,12 @@ void ExchangeLog::removeObserver(ExchangeObserver* observer)
 
 void ExchangeLog::record(const ExchangeRecord& record)
 {
+    ExchangeRecord made = record;
+    if (made.operation == 0)
+        made.operation = current;  // made outside the connection, by the operation that runs
     const auto listening = observers;  // an observer may remove itself while being told
     for (auto* observer : listening)
-        observer->recordExchange(record);
+        observer->recordExchange(made);
 }
 
 void ExchangeLog::conclude(const ExchangeConclusion& conclusion)

@@ -63,7 +63,7 @@ class ExchangeLog {
 public:
     void addObserver(ExchangeObserver* observer);
     void removeObserver(ExchangeObserver* observer);
-    void record(const ExchangeRecord& record);
+    void record(const ExchangeRecord& record);  // one without an operation: the running one's
     void conclude(const ExchangeConclusion& conclusion);
 
     std::uint64_t newOperation() { return ++lastOperation; }  // never 0

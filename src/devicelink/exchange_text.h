@@ -12,6 +12,12 @@ std::string VisibleBytes(std::string_view bytes);
 // A message made for a box, on one line: each line end becomes one blank, none at the end.
 std::string OneLine(const std::string& text);
 
+// An exchange's time in milliseconds, to the microsecond, as reports and records give it.
+inline double DurationMilliseconds(const ExchangeRecord& record)
+{
+    return double(record.duration.count()) / 1000.0;
+}
+
 // True for an answer "OK"; every other record stands out in a log.
 bool IsOkAnswer(const ExchangeRecord& record);
 

@@ -39,6 +39,8 @@ public:
     void recordRefusal(const std::string& message, const std::string& shownMessage = {});
     // Every exchange, open failure and refusal is reported here.
     ExchangeLog& exchangeLog() { return log; }
+    // Where this connection's messages go, and those of the operations over it.
+    MessageSink& messageSink() { return messages; }
 
     // Ends a running wait at once, without the time-out message (window closing, quit).
     void CancelWait();

@@ -4,14 +4,14 @@
 
 namespace {
 
-constexpr int SettleMilliseconds = 150;
+constexpr int DeviceSettleMilliseconds = 150;
 
 }  // namespace
 
 DeviceWatcher::DeviceWatcher(QObject* parent) : QObject(parent)
 {
     settle.setSingleShot(true);
-    settle.setInterval(SettleMilliseconds);
+    settle.setInterval(DeviceSettleMilliseconds);
     connect(&settle, &QTimer::timeout, this, &DeviceWatcher::devicesChanged);
     watchDeviceChanges(*this, [this] { settle.start(); });
 }

@@ -1,10 +1,10 @@
 #include "device_access.h"
 
-#include "exchange_result.h"
 #include "message_hold.h"
 #include "open_failure_words.h"
 #include "operation_conclusion.h"
 #include "operation_records.h"
+#include "operation_result.h"
 #include "quorix_comm.h"
 
 #include <utility>
@@ -59,7 +59,7 @@ void DeviceAccess::setResultTarget(ResultTarget target)
     resultTarget = std::move(target);
 }
 
-void DeviceAccess::reportResult(const ExchangeResult& result, const StillCurrent& stillCurrent)
+void DeviceAccess::reportResult(const OperationResult& result, const StillCurrent& stillCurrent)
 {
     if (resultTarget)
         resultTarget(result, stillCurrent);

@@ -4,7 +4,7 @@
 
 class MessageHold;
 class QuorixComm;
-struct ExchangeResult;
+struct OperationResult;
 
 // The one device connection as the device controls use it: one exchange on a freshly opened port.
 class DeviceAccess {
@@ -28,11 +28,11 @@ public:
 
     // Whether a result still describes the values on the pages; none: it is about no values.
     using StillCurrent = std::function<bool()>;
-    using ResultTarget = std::function<void(const ExchangeResult&, const StillCurrent&)>;
+    using ResultTarget = std::function<void(const OperationResult&, const StillCurrent&)>;
 
     // Where the controls report how their exchange ended (the main window's result field).
     void setResultTarget(ResultTarget target);
-    void reportResult(const ExchangeResult& result, const StillCurrent& stillCurrent = {});
+    void reportResult(const OperationResult& result, const StillCurrent& stillCurrent = {});
 
 private:
     bool failed();  // reports and shows the open failure; false

@@ -5,13 +5,11 @@
 #include "device_press.h"
 #include "elided_label.h"
 #include "exchange_log_file.h"
-#include "exchange_result.h"
 #include "file_drop.h"
 #include "holder_watch.h"
 #include "log_window.h"
 #include "message_hold.h"
-#include "operation_conclusion.h"
-#include "operation_records.h"
+#include "operation_run.h"
 #include "orvandel.h"
 #include "port_settings.h"
 #include "quorix_comm.h"
@@ -20,7 +18,6 @@
 #include "recent_files_menu.h"
 #include "result_field.h"
 #include "session_log.h"
-#include "stop_signals.h"
 #include "svg_icon.h"
 #include "tabform1.h"
 #include "tabform2.h"
@@ -107,7 +104,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     device = std::make_unique<DeviceAccess>(*comm,
                                             [this] { return serialInterface->GetComIndex(); });
     device->setResultTarget(
-        [this](const ExchangeResult& outcome, const DeviceAccess::StillCurrent& stillCurrent) {
+        [this](const OperationResult& outcome, const DeviceAccess::StillCurrent& stillCurrent) {
             showResult(outcome, stillCurrent);
         });
     device->setMessageHold(messageHold.get());
@@ -295,18 +292,15 @@ void Quorix::SendConfiguration()
     // A box about the transfer comes after its end is in the log and in the result field.
     const HeldMessages held(messageHold.get());
     const TransferValues values = takeSnapshot();
-    OperationRecords transfer(comm->exchangeLog());
-    TransferConfiguration(values, *comm, *messageHold, [this](const std::string& text) {
+    DeviceJob transfer;
+    transfer.configuration = values;
+    const OperationResult sent = RunOperation(*comm, transfer, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
-    const int stop = StopSignals::received();  // the window is closing on it
-    ConcludeOperation(comm->exchangeLog(), transfer.records(), TransferLineCount,
-                      stop != 0 ? StopSignals::name(stop) : std::string());
-    showResult(TransferResult(transfer.records(), TransferLineCount),
-               [this, values] { return takeSnapshot() == values; });
+    showResult(sent, [this, values] { return takeSnapshot() == values; });
 }
 
-void Quorix::showResult(const ExchangeResult& outcome, const std::function<bool()>& stillCurrent)
+void Quorix::showResult(const OperationResult& outcome, const std::function<bool()>& stillCurrent)
 {
     result->showResult(outcome);
     resultStillCurrent = stillCurrent;

@@ -30,7 +30,7 @@ class TabForm1;
 class TabForm2;
 class TabForm3;
 class TabForm4;
-struct ExchangeResult;
+struct OperationResult;
 struct TransferValues;
 
 // The main window: menu, tool bar, the four pages, the send button and the status line. It owns
@@ -87,7 +87,7 @@ private:
     void showGuide();
     void onPortOpened();
     void onSendClicked();
-    void showResult(const ExchangeResult& outcome, const std::function<bool()>& stillCurrent);
+    void showResult(const OperationResult& outcome, const std::function<bool()>& stillCurrent);
     void checkResultCurrent();
     void updateFileState();
     void backToIdle();

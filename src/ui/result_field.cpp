@@ -1,6 +1,6 @@
 #include "result_field.h"
 
-#include "exchange_result.h"
+#include "operation_result.h"
 #include "readable_colour.h"
 
 #include <QHBoxLayout>
@@ -70,7 +70,7 @@ void ResultField::paintEvent(QPaintEvent* /*event*/)
     // The sign and the label draw the field; a button's frame would not fit the status bar.
 }
 
-void ResultField::showResult(const ExchangeResult& result)
+void ResultField::showResult(const OperationResult& result)
 {
     outcomeText = QString::fromStdString(result.text);
     clock = QString::fromStdString(result.clock);

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 class QLabel;
-struct ExchangeResult;
+struct OperationResult;
 
 // The status bar's field for how the last exchange with the device ended: a tick or a warning
 // sign and the outcome in a few words, the whole story in the tool tip; a click on it asks for
@@ -14,7 +14,7 @@ class ResultField : public QAbstractButton {
 public:
     explicit ResultField(QWidget* parent = nullptr);
 
-    void showResult(const ExchangeResult& result);
+    void showResult(const OperationResult& result);
     // The values the shown result is about are no longer those on the pages (or are again).
     void setStale(bool stale);
     // As shown, with the time when there is room (the button's text has its '&' doubled).

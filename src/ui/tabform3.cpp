@@ -5,9 +5,8 @@
 #include "command_set.h"
 #include "device_access.h"
 #include "device_press.h"
-#include "exchange_result.h"
 #include "message_hold.h"
-#include "operation_records.h"
+#include "operation_run.h"
 #include "quorix_comm.h"
 #include "tinted_icon.h"
 #include "value_text.h"
@@ -16,6 +15,7 @@
 #include <QPointer>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,12 +49,17 @@ void sendOffset(QWidget& page, DeviceAccess& device, const Channel& channel)
         focused = nullptr;
     page.setEnabled(false);
     const HeldMessages held(device.messageHold());  // the result comes before the box
-    OperationRecords exchange(device.comm().exchangeLog());
-    device.comm().SendCommand(channel.command(channel.offset));
+    DeviceJob offset;
+    offset.lines = {channel.command(channel.offset)};
+    offset.words = [receiver = channel.receiver, sent = channel.offset](const auto& records) {
+        return OffsetResult(records, receiver, sent);
+    };
+    const OperationResult result = RunOperation(device.comm(), std::move(offset));
     page.setEnabled(true);
     device.close();
-    device.reportResult(OffsetResult(exchange.records(), channel.receiver, channel.offset),
-                        [&offset = channel.offset, sent = channel.offset] { return offset == sent; });
+    device.reportResult(result, [&offset = channel.offset, sent = channel.offset] {
+        return offset == sent;
+    });
     if (focused && focused->isEnabled() && focused->isVisible())
         focused->setFocus();
 }

@@ -6,9 +6,8 @@
 #include "command_set.h"
 #include "device_access.h"
 #include "device_press.h"
-#include "exchange_result.h"
 #include "message_hold.h"
-#include "operation_records.h"
+#include "operation_run.h"
 #include "opened_values.h"
 #include "quorix_comm.h"
 
@@ -16,6 +15,7 @@
 #include <QComboBox>
 
 #include <optional>
+#include <utility>
 
 TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TabForm4>()), device(access)
@@ -38,10 +38,12 @@ TabForm4::TabForm4(DeviceAccess& access, QWidget* parent)
         const bool hadFocus = ui->pbx_error->hasFocus();
         ui->pbx_error->setEnabled(false);
         std::optional<HeldMessages> held(std::in_place, device.messageHold());
-        OperationRecords exchange(device.comm().exchangeLog());
-        device.comm().SendCommand(RemoveErrorsCommand());
+        DeviceJob removeErrors;
+        removeErrors.lines = {RemoveErrorsCommand()};
+        removeErrors.words = &RemoveErrorsResult;
+        const OperationResult result = RunOperation(device.comm(), std::move(removeErrors));
         device.close();
-        device.reportResult(RemoveErrorsResult(exchange.records()));
+        device.reportResult(result);
         held.reset();  // the result comes before the box
         ui->pbx_error->setEnabled(true);
         ui->pbx_error->setText(tr("Remove errors"));

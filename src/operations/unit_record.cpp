@@ -1,19 +1,15 @@
 #include "unit_record.h"
 
-#include "adapter_identity.h"
 #include "argument_bytes.h"
-#include "cli_text.h"
 #include "exchange_text.h"
-#include "operator_name.h"
 #include "stop_signals.h"
+#include "system_text.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QSysInfo>
 
 #include <optional>
 
@@ -55,10 +51,10 @@ bool isExchange(const ExchangeRecord& record)
 }
 
 // "st 1 0.00=OK (12.3 ms); st 2 100.00=OK (11.8 ms)": every line in one cell.
-QString linesCell(const PortReport& report)
+QString linesCell(const OperationResult& result)
 {
     QStringList lines;
-    for (const ExchangeRecord& record : report.exchanges) {
+    for (const ExchangeRecord& record : result.records) {
         if (isExchange(record))
             lines << QStringLiteral("%1=%2 (%3 ms)")
                          .arg(FromSystemText(VisibleBytes(record.sent)), answerText(record),
@@ -134,20 +130,25 @@ constexpr int LinesField = 10;
 // The unit's field holds the label as it came (stand-ins and all); each format writes it its way.
 QStringList recordFields(const RecordContext& context, const UnitRecord& unit)
 {
-    const PortReport& report = *unit.report;
-    const AdapterIdentity adapter = AdapterOf(report.devicePath);
-    return {utcText(unit.started),       unit.unit,
-            context.operatorName,        context.host,
-            FromSystemText(report.portName),    FromSystemText(report.devicePath),
-            FromSystemText(adapter.stablePath), FromSystemText(adapter.serialNumber),
-            context.configPath,          context.configSha256,
-            linesCell(report),           RecordOutcome(report)};
+    const OperationResult& result = *unit.result;
+    return {utcText(unit.started),
+            unit.unit,
+            context.operatorName,
+            context.host,
+            FromSystemText(unit.portName),
+            FromSystemText(result.devicePath),
+            FromSystemText(result.adapter.stablePath),
+            FromSystemText(result.adapter.serialNumber),
+            context.configPath,
+            context.configSha256,
+            linesCell(result),
+            RecordOutcome(result)};
 }
 
-QJsonArray linesJson(const PortReport& report)
+QJsonArray linesJson(const OperationResult& result)
 {
     QJsonArray lines;
-    for (const ExchangeRecord& record : report.exchanges) {
+    for (const ExchangeRecord& record : result.records) {
         if (!isExchange(record))
             continue;
         QJsonObject line{{QStringLiteral("sent"), FromSystemText(record.sent)},
@@ -163,18 +164,12 @@ QJsonArray linesJson(const PortReport& report)
 
 }  // namespace
 
-RecordContext StationContext(const QString& configPath, const QByteArray& configBytes)
+QString RecordOutcome(const OperationResult& result)
 {
-    const QByteArray digest = QCryptographicHash::hash(configBytes, QCryptographicHash::Sha256);
-    return {OperatorName(), QSysInfo::machineHostName(), configPath,
-            QString::fromLatin1(digest.toHex())};
-}
-
-QString RecordOutcome(const PortReport& report)
-{
-    if (report.stopSignal != 0)
-        return QStringLiteral("stopped by ") + FromSystemText(StopSignals::name(report.stopSignal));
-    return QLatin1String(VerdictName(report.outcome.verdict));
+    if (result.stopSignal != 0)
+        return QStringLiteral("stopped by ")
+               + FromSystemText(StopSignals::name(result.stopSignal));
+    return QLatin1String(VerdictName(result.outcome.verdict));
 }
 
 QByteArrayList RecordFieldNames()
@@ -206,7 +201,7 @@ QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit)
     QJsonObject object;
     for (int i = 0; i < fields.size(); ++i) {
         object.insert(QLatin1String(FieldNames[i]),
-                      i == LinesField ? QJsonValue(linesJson(*unit.report)) : fields[i]);
+                      i == LinesField ? QJsonValue(linesJson(*unit.result)) : fields[i]);
     }
     object.insert(QLatin1String(FieldNames[UnitField]), labelText(unit.unit));
     if (hasStandIns(unit.unit)) {

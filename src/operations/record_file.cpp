@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -62,8 +63,9 @@ std::optional<RecordFile::Format> RecordFile::formatOf(const QString& path)
     return std::nullopt;
 }
 
-RecordFile::RecordFile(const QString& filePath, Format recordFormat)
-    : path(filePath.toLocal8Bit().toStdString()), format(recordFormat)
+RecordFile::RecordFile(const QString& filePath, Format recordFormat, std::string whatToDo)
+    : path(filePath.toLocal8Bit().toStdString()), format(recordFormat),
+      remedy(std::move(whatToDo))
 {
 }
 
@@ -87,7 +89,7 @@ bool RecordFile::holdsOurRecords(std::int64_t size, std::string& error) const
     const std::string content = ForeignRecordContent(format, lines->first, lines->last);
     if (content.empty())
         return true;
-    error = path + ": it holds " + content;
+    error = path + ": it holds " + content + remedy;
     return false;
 }
 

@@ -17,7 +17,8 @@ public:
     // The format of a record file name: .csv or .jsonl, in any case; nothing for another.
     static std::optional<Format> formatOf(const QString& path);
 
-    RecordFile(const QString& path, Format format);
+    // remedy follows the reason a file is not written to: what the user may do about it.
+    RecordFile(const QString& path, Format format, std::string remedy = {});
 
     // Opens the file for appending (made when missing) and lets it go again: whether records can
     // go there, before any device is touched. A file that holds anything but this program's
@@ -39,4 +40,5 @@ private:
 
     std::string path;
     Format format;
+    std::string remedy;
 };

@@ -1,4 +1,4 @@
-#include "exchange_result.h"
+#include "operation_result.h"
 
 #include "exchange_text.h"
 #include "shown_text.h"
@@ -20,7 +20,7 @@ std::string clockTime(Clock::time_point when, const char* format)
 }
 
 // The text names the outcome in the words of its verdict; the detail tells it all, to the second.
-ExchangeResult result(Verdict verdict, const std::string& text, const std::string& detail,
+OperationResult result(Verdict verdict, const std::string& text, const std::string& detail,
                       Clock::time_point when)
 {
     return {text, detail + " (" + clockTime(when, "HH:mm:ss") + ')', clockTime(when, "HH:mm"),
@@ -44,35 +44,36 @@ std::string refusedBefore(const OperationOutcome& outcome)
 {
     if (outcome.refused == 0)
         return {};
-    return core::fill(core::translate("ExchangeResult", "; before that the device refused %1 of "
+    return core::fill(core::translate("OperationResult", "; before that the device refused %1 of "
                                                         "%2 (first answer %3)"),
                       {std::to_string(outcome.refused), std::to_string(outcome.answered),
                        quoted(outcome.firstRefusal)});
 }
 
-ExchangeResult openFailure(const std::string& portName, const std::string& cause,
+OperationResult openFailure(const std::string& portName, const std::string& cause,
                            Clock::time_point when)
 {
     const std::string detail =
         cause.empty()
-            ? core::fill(core::translate("ExchangeResult", "%1 could not be opened"), {portName})
-            : core::fill(core::translate("ExchangeResult", "%1 could not be opened: %2"),
+            ? core::fill(core::translate("OperationResult", "%1 could not be opened"), {portName})
+            : core::fill(core::translate("OperationResult", "%1 could not be opened: %2"),
                          {portName, cause});
     return result(Verdict::NotOpened,
-                  core::fill(core::translate("ExchangeResult", "%1 not opened"), {portName}),
+                  core::fill(core::translate("OperationResult", "%1 not opened"), {portName}),
                   detail, when);
 }
 
 // The port, the values or nothing at all: results that are the same for every operation.
-bool nothingSent(const OperationOutcome& outcome, ExchangeResult& shown)
+bool nothingSent(const OperationOutcome& outcome, OperationResult& shown)
 {
     switch (outcome.verdict) {
     case Verdict::NotOpened:
         shown = openFailure(outcome.portName, outcome.detail, outcome.when);
         return true;
     case Verdict::ValuesRefused:
-        shown = result(Verdict::ValuesRefused, core::translate("ExchangeResult", "Values refused"),
-                       core::fill(core::translate("ExchangeResult", "Nothing sent: %1"),
+        shown = result(Verdict::ValuesRefused,
+                       core::translate("OperationResult", "Values refused"),
+                       core::fill(core::translate("OperationResult", "Nothing sent: %1"),
                                   {OneLine(outcome.detail)}),
                        outcome.when);
         return true;
@@ -81,8 +82,8 @@ bool nothingSent(const OperationOutcome& outcome, ExchangeResult& shown)
     }
     if (outcome.sent > 0)
         return false;
-    shown = {core::translate("ExchangeResult", "Nothing sent"),
-             core::translate("ExchangeResult", "Nothing was sent."), {}, Verdict::NoAnswer};
+    shown = {core::translate("OperationResult", "Nothing sent"),
+             core::translate("OperationResult", "Nothing was sent."), {}, Verdict::NoAnswer};
     return true;
 }
 
@@ -94,27 +95,27 @@ std::string verdictWords(Verdict verdict)
 
 }  // namespace
 
-ExchangeResult TransferResult(const std::vector<ExchangeRecord>& records, int lineCount)
+OperationResult TransferResult(const std::vector<ExchangeRecord>& records, int lineCount)
 {
     const OperationOutcome outcome = ClassifyOperation(records, lineCount);
-    ExchangeResult shown;
+    OperationResult shown;
     if (nothingSent(outcome, shown))
         return shown;
     const std::string lines = std::to_string(lineCount);
     switch (outcome.verdict) {
     case Verdict::Done:
         return result(Verdict::Done,
-                      core::fill(core::translate("ExchangeResult", "%1 of %1 sent"), {lines}),
-                      core::fill(core::translate("ExchangeResult",
+                      core::fill(core::translate("OperationResult", "%1 of %1 sent"), {lines}),
+                      core::fill(core::translate("OperationResult",
                                                  "Sent %1 of %1 lines, each answered \"OK\""),
                                  {lines}),
                       outcome.when);
     case Verdict::Refused: {
         const std::string refused = std::to_string(outcome.refused);
         return result(Verdict::Refused,
-                      core::fill(core::translate("ExchangeResult", "%1 of %2 refused"),
+                      core::fill(core::translate("OperationResult", "%1 of %2 refused"),
                                  {refused, lines}),
-                      core::fill(core::translate("ExchangeResult",
+                      core::fill(core::translate("OperationResult",
                                                  "The device answered every line but refused %1 "
                                                  "of %2 (first answer %3)"),
                                  {refused, lines, quoted(outcome.firstRefusal)}),
@@ -125,68 +126,69 @@ ExchangeResult TransferResult(const std::vector<ExchangeRecord>& records, int li
     }
     const std::string line = std::to_string(outcome.sent);
     return result(outcome.verdict,
-                  core::fill(core::translate("ExchangeResult", "%1 at line %2"),
+                  core::fill(core::translate("OperationResult", "%1 at line %2"),
                              {verdictWords(outcome.verdict), line}),
-                  core::fill(core::translate("ExchangeResult", "Stopped at line %1 of %2: %3; the "
-                                                               "rest was not sent"),
+                  core::fill(core::translate("OperationResult",
+                                             "Stopped at line %1 of %2: %3; the rest was not "
+                                             "sent"),
                              {line, lines, outcome.stopReason})
                       + refusedBefore(outcome),
                   outcome.when);
 }
 
-ExchangeResult CommandResult(const std::vector<ExchangeRecord>& records, const std::string& what,
+OperationResult CommandResult(const std::vector<ExchangeRecord>& records, const std::string& what,
                              const std::string& doneText)
 {
     const OperationOutcome outcome = ClassifyOperation(records, 1);
-    ExchangeResult shown;
+    OperationResult shown;
     if (nothingSent(outcome, shown))
         return shown;
     const std::string command = records.back().sent;
     switch (outcome.verdict) {
     case Verdict::Done:
         return result(Verdict::Done, doneText,
-                      core::fill(core::translate("ExchangeResult", "\"%1\" answered \"OK\""),
+                      core::fill(core::translate("OperationResult", "\"%1\" answered \"OK\""),
                                  {command}),
                       outcome.when);
     case Verdict::Refused:
         return result(Verdict::Refused,
-                      core::fill(core::translate("ExchangeResult", "%1 refused"),
+                      core::fill(core::translate("OperationResult", "%1 refused"),
                                  {capitalized(what)}),
-                      core::fill(core::translate("ExchangeResult",
+                      core::fill(core::translate("OperationResult",
                                                  "The device refused \"%1\": it answered %2"),
                                  {command, quoted(outcome.firstRefusal)}),
                       outcome.when);
     default:
         return result(outcome.verdict,
-                      core::fill(core::translate("ExchangeResult", "%1: %2"),
+                      core::fill(core::translate("OperationResult", "%1: %2"),
                                  {verdictWords(outcome.verdict), what}),
-                      core::fill(core::translate("ExchangeResult", "\"%1\": %2"),
+                      core::fill(core::translate("OperationResult", "\"%1\": %2"),
                                  {command, outcome.stopReason}),
                       outcome.when);
     }
 }
 
-ExchangeResult OffsetResult(const std::vector<ExchangeRecord>& records, bool receiver,
+OperationResult OffsetResult(const std::vector<ExchangeRecord>& records, bool receiver,
                             int offset)
 {
     // The channel names the offset: a shorter text leaves room beside the status line.
     const std::string value = (offset > 0 ? "+" : "") + std::to_string(offset);
     const std::string what =
-        core::fill(receiver ? core::translate("ExchangeResult", "receiver %1")
-                            : core::translate("ExchangeResult", "transmitter %1"),
+        core::fill(receiver ? core::translate("OperationResult", "receiver %1")
+                            : core::translate("OperationResult", "transmitter %1"),
                    {value});
     return CommandResult(records, what,
-                         core::fill(core::translate("ExchangeResult", "%1 sent"),
+                         core::fill(core::translate("OperationResult", "%1 sent"),
                                     {capitalized(what)}));
 }
 
-ExchangeResult RemoveErrorsResult(const std::vector<ExchangeRecord>& records)
+OperationResult RemoveErrorsResult(const std::vector<ExchangeRecord>& records)
 {
-    return CommandResult(records, core::translate("ExchangeResult", "remove errors"),
-                         core::translate("ExchangeResult", "Errors removed"));
+    return CommandResult(records, core::translate("OperationResult", "remove errors"),
+                         core::translate("OperationResult", "Errors removed"));
 }
 
-ExchangeResult OpenFailureResult(const std::string& portName, const std::string& cause)
+OperationResult OpenFailureResult(const std::string& portName, const std::string& cause)
 {
     return openFailure(portName, cause, Clock::now());
 }
@@ -217,7 +219,7 @@ std::vector<std::string> LongestResults()
         ExchangeRecord::Outcome::DeviceGone, ExchangeRecord::Outcome::Cancelled};
     const char* const answers[] = {"OK", "ERR", ""};
     std::vector<std::string> texts;
-    const auto add = [&texts](const ExchangeResult& shown) { texts.push_back(shown.text); };
+    const auto add = [&texts](const OperationResult& shown) { texts.push_back(shown.text); };
     for (auto end : ends) {
         for (const char* answer : answers) {
             ExchangeRecord record;

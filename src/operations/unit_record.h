@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_run.h"
+#include "operation_result.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -17,19 +17,17 @@ struct RecordContext {
     QString configSha256;  // of the bytes that were read, in lower-case hex
 };
 
-// The facts of this machine and user, with the file's name and the digest of its bytes.
-RecordContext StationContext(const QString& configPath, const QByteArray& configBytes);
-
 // One device's part in one call: when it began, the unit's label, and what happened on its port.
 struct UnitRecord {
     std::chrono::system_clock::time_point started;
     QString unit;  // empty when the unit has no label; a byte not UTF-8 as in ArgumentWords
-    const PortReport* report = nullptr;
+    std::string portName;  // as given: "COM2" or a device path
+    const OperationResult* result = nullptr;
 };
 
 // The record's outcome: the verdict's words, or "stopped by SIGINT" when a stop signal ended the
 // unit before its last line.
-QString RecordOutcome(const PortReport& report);
+QString RecordOutcome(const OperationResult& result);
 
 // The names of the record's fields: the CSV columns and the JSON keys, in the columns' order.
 QByteArrayList RecordFieldNames();

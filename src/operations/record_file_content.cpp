@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* NewFile = "; give --record a new file";
-
 bool isUtf16(const QByteArray& bytes)
 {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -28,7 +26,7 @@ bool isText(const QByteArray& bytes)
 
 // A line of the file as a message can show it: valid UTF-8 by now, control bytes escaped, long
 // ones cut.
-std::string quoted(const QByteArray& line)
+std::string quotedLine(const QByteArray& line)
 {
     qsizetype shown = std::min<qsizetype>(line.size(), 60);
     while (shown < line.size() && (static_cast<unsigned char>(line[shown]) & 0xC0) == 0x80)
@@ -78,10 +76,9 @@ std::string csvContent(const QByteArray& firstLine)
     if (header + "\r\n" == CsvRecordHeader())
         return {};
     if (onlyOurNames(header.split(',')))
-        return "records of an older quorix-cli, in other columns (" + quoted(header) + ")"
-               + NewFile;
-    return "other text than quorix-cli's records (its first line is " + quoted(header) + ")"
-           + NewFile;
+        return "records of an older quorix-cli, in other columns (" + quotedLine(header) + ")";
+    return "other text than quorix-cli's records (its first line is " + quotedLine(header)
+           + ")";
 }
 
 std::string jsonLineContent(const QByteArray& line, const char* which)
@@ -96,9 +93,9 @@ std::string jsonLineContent(const QByteArray& line, const char* which)
         return {};
     if (onlyOurNames(names))
         return std::string("records of an older quorix-cli, with other fields (its ") + which
-               + " line is " + quoted(line) + ")" + NewFile;
+               + " line is " + quotedLine(line) + ")";
     return std::string("other text than quorix-cli's records (its ") + which + " line is "
-           + quoted(line) + ", not a JSON record)" + NewFile;
+           + quotedLine(line) + ", not a JSON record)";
 }
 
 }  // namespace
@@ -107,11 +104,11 @@ std::string ForeignRecordContent(RecordFormat format, const QByteArray& firstLin
                                  const QByteArray& lastLine)
 {
     if (isUtf16(firstLine))
-        return std::string("UTF-16 text, not quorix-cli's records (UTF-8 text)") + NewFile;
+        return "UTF-16 text, not quorix-cli's records (UTF-8 text)";
     // Only the header: rows of older runs may hold raw bytes of a label.
     const bool text = isText(firstLine) && (format == RecordFormat::Csv || isText(lastLine));
     if (!text)
-        return std::string("binary data, not quorix-cli's records") + NewFile;
+        return "binary data, not quorix-cli's records";
     if (format == RecordFormat::Csv)
         return csvContent(firstLine);
     std::string content = jsonLineContent(firstLine, "first");

@@ -9,7 +9,7 @@
 enum class RecordFormat { Csv, JsonLines };
 
 // Empty when the lines are this program's records (its CSV header row, or its JSON records);
-// else what the file holds, in words for a person ("binary data, not quorix-cli's records; ...").
+// else what the file holds, in words for a person ("binary data, not quorix-cli's records").
 // firstLine and lastLine come without their line ends.
 std::string ForeignRecordContent(RecordFormat format, const QByteArray& firstLine,
                                  const QByteArray& lastLine);
