@@ -80,6 +80,7 @@ struct Rs232Class::State {
         describeTwice([&] { return describeOpenFailure(lastPath, failure); });
     }
 
+    std::unique_ptr<HolderWatch> ownWatch;  // first in, last out: it outlives the port's use
     ChunkHandoff handoff;
     std::unique_ptr<SerialBackend> backend;
     ComPort port = ComPort::fromIndex(0);
@@ -169,6 +170,14 @@ void Rs232Class::SetHolderScan(SharedHolderScan* scan)
 }
 
 void Rs232Class::SetHolderWatch(HolderWatch* watch) { impl->watch = watch; }
+
+void Rs232Class::KeepHolderWatch()
+{
+    impl->ownWatch = std::make_unique<HolderWatch>();
+    impl->watch = impl->ownWatch.get();
+}
+
+HolderWatch* Rs232Class::holderWatch() const { return impl->watch; }
 
 void Rs232Class::WatchPort(int index)
 {

@@ -65,6 +65,9 @@ public:
     // instead of looking when it has one, and the watch follows the device each open claims.
     // Null: none. Main thread only.
     void SetHolderWatch(HolderWatch* watch);
+    // The window's way: a watch of its own, made now and kept for as long as the port.
+    void KeepHolderWatch();
+    HolderWatch* holderWatch() const;  // the watch set or kept; null when none
     // The watch follows the device the port index stands for, before any open of it.
     void WatchPort(int index);
     void Close();  // stops and joins the reader; does nothing when not open

@@ -6,7 +6,6 @@
 #include "elided_label.h"
 #include "exchange_log_file.h"
 #include "file_drop.h"
-#include "holder_watch.h"
 #include "log_window.h"
 #include "message_hold.h"
 #include "operation_run.h"
@@ -94,8 +93,7 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     messageHold = std::make_unique<MessageHold>(messages);
     comm = std::make_unique<QuorixComm>(ComIndexOf(settings->GetComNumber()), *messageHold);
     comm->SetNotifyWindow(this);
-    holderWatch_ = std::make_unique<HolderWatch>();
-    comm->SetHolderWatch(holderWatch_.get());
+    comm->KeepHolderWatch();
     sessionLog = std::make_unique<SessionLog>();
     exchangeFile = std::make_unique<ExchangeLogFile>(ExchangeLogFile::DefaultPath());
     exchangeFile->setWriter("quorix");
@@ -444,12 +442,13 @@ void Quorix::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+HolderWatch* Quorix::holderWatch() { return comm->holderWatch(); }
+
 void Quorix::shutdown()
 {
     if (!comm)
         return;
     storeSelectedPort();
     comm.reset();
-    holderWatch_.reset();
     settings.reset();
 }

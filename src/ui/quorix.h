@@ -64,7 +64,7 @@ public:
     ResultField& resultField() { return *result; }
     ExchangeLogFile& logFile() { return *exchangeFile; }
     // The look for programs holding the selected port, kept ready; null once closed.
-    HolderWatch* holderWatch() { return holderWatch_.get(); }
+    HolderWatch* holderWatch();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,7 +103,6 @@ private:
     std::unique_ptr<SessionLog> sessionLog;
     std::unique_ptr<ExchangeLogFile> exchangeFile;
     std::unique_ptr<PortSettings> settings;
-    std::unique_ptr<HolderWatch> holderWatch_;  // the connection's, so it goes after it
     std::unique_ptr<QuorixComm> comm;
     std::unique_ptr<DeviceAccess> device;
     std::unique_ptr<ConfigFileCommands> files;
