@@ -71,6 +71,9 @@ function(quorix_precompile_headers kind)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+      # Every file is an included one there: GCC's check for a header's class holding a type
+      # of one file only then fires on the classes of each .cpp file.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
 endfunction()

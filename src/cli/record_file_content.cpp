@@ -107,11 +107,11 @@ std::string ForeignRecordContent(RecordFormat format, const QByteArray& firstLin
                                  const QByteArray& lastLine)
 {
     if (isUtf16(firstLine))
-        return std::string("UTF-16 text, not quorix-cli's records (UTF-8 text)") + NewFile;
+        return std::string("UTF-16 text, not quorix-cli's records (UTF-8 text)").append(NewFile);
     // Only the header: rows of older runs may hold raw bytes of a label.
     const bool text = isText(firstLine) && (format == RecordFormat::Csv || isText(lastLine));
     if (!text)
-        return std::string("binary data, not quorix-cli's records") + NewFile;
+        return std::string("binary data, not quorix-cli's records").append(NewFile);
     if (format == RecordFormat::Csv)
         return csvContent(firstLine);
     std::string content = jsonLineContent(firstLine, "first");
