@@ -66,6 +66,17 @@ function(quorix_precompile_headers kind)
   endif()
   foreach(target IN LISTS ARGN)
     target_precompile_headers(${target} REUSE_FROM ${shared})
+    # Moc's collected output is empty where a .cpp file includes its own: loading the headers
+    # would cost more there than the file.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(autogen ${target} AUTOGEN_BUILD_DIR)
+      if(NOT autogen)
+        set(autogen ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+      endif()
+      set_source_files_properties(${autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     # A library's files also compile a few to one unit (the package's build does it for all);
     # a test or program is mostly one file, where that gains nothing.
     get_target_property(type ${target} TYPE)
