@@ -49,10 +49,11 @@ function(quorix_precompile_headers kind)
   string(TOLOWER "pch-${kind}" shared)
   string(REPLACE "_" "-" shared "${shared}")
   if(kind MATCHES "^TEST")
-    # Qt Test defines the test's own folders: one shared header target per folder of tests.
-    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(MAKE_C_IDENTIFIER "${folder}" folder)
-    string(APPEND shared "-${folder}")
+    # Qt Test defines the test's own folders, so its users must share them: the tests' folder,
+    # where nearly all tests are. Elsewhere a few tests would not pay for their own.
+    if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL "${CMAKE_SOURCE_DIR}/tests")
+      return()
+    endif()
   endif()
   if(NOT TARGET ${shared})
     set(source ${CMAKE_BINARY_DIR}/pch/${shared}.cpp)
