@@ -218,7 +218,7 @@ void TestTransfer::sent_data()
     QTest::newRow("storage off")
         << values({"100.0", "0.0", "100.0", "0.0"}, true, false, "90")
         << withFirst(startThresholds, "ee 1\r\n", "em 0\r\n", "cf 90\r\n");
-    const std::string longest = std::string(247, '0') + "1";  // a line of exactly 255
+    const std::string longest = std::string(247, '0').append("1");  // a line of exactly 255
     QTest::newRow("longest line that fits")
         << values({"100", longest, "100", "0"})
         << withFirst({QByteArray::fromStdString("st 1 " + longest + "\r\n"), "st 2 100\r\n",
