@@ -1,8 +1,8 @@
 #include "exchange_text.h"
 
+#include "local_clock.h"
 #include "shown_text.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <chrono>
@@ -30,11 +30,9 @@ bool receivedSaysMore(const ExchangeRecord& record)
 
 std::string timeText(std::chrono::system_clock::time_point when, LogTime style)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        when.time_since_epoch()).count();
-    const QString format = style == LogTime::DateAndTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                         : QStringLiteral("HH:mm:ss.zzz");
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(format).toStdString();
+    return LocalClockText(when, style == LogTime::DateAndTime
+                                    ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                    : QStringLiteral("HH:mm:ss.zzz"));
 }
 
 // "2026-12-13 07:00:00.123  COM2 /dev/ttyUSB0": when, and where, as every line of a log says it.

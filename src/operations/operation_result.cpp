@@ -1,10 +1,10 @@
 #include "operation_result.h"
 
 #include "exchange_text.h"
+#include "local_clock.h"
 #include "shown_text.h"
 #include "transfer.h"
 
-#include <QDateTime>
 
 #include <chrono>
 
@@ -14,9 +14,7 @@ using Clock = std::chrono::system_clock;
 
 std::string clockTime(Clock::time_point when, const char* format)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        when.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QLatin1String(format)).toStdString();
+    return LocalClockText(when, QLatin1String(format));
 }
 
 // The text names the outcome in the words of its verdict; the detail tells it all, to the second.

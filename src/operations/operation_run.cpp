@@ -4,7 +4,6 @@
 #include "quorix_comm.h"
 #include "stop_signals.h"
 
-#include <mutex>
 #include <utility>
 
 int DeviceJob::expectedLines() const
@@ -48,25 +47,14 @@ int OperationRun::stoppedBy() const
     return waitEnded ? StopSignals::received() : 0;
 }
 
-namespace {
-
-// The result's words read the local time through Qt, which calls tzset() under the C library's
-// own lock; ThreadSanitizer cannot see that lock, so ports that finish at once take turns here.
-std::mutex localTimeTurn;
-
-}  // namespace
-
 OperationResult OperationRun::finish()
 {
     const int stop = stoppedBy();
     const std::vector<ExchangeRecord>& made = records.records();
     ConcludeOperation(comm.exchangeLog(), made, job.expectedLines(),
                       stop != 0 ? StopSignals::name(stop) : std::string());
-    OperationResult result;
-    {
-        const std::lock_guard<std::mutex> turn(localTimeTurn);
-        result = job.words ? job.words(made) : TransferResult(made, job.expectedLines());
-    }
+    OperationResult result =
+        job.words ? job.words(made) : TransferResult(made, job.expectedLines());
     result.records = made;
     result.outcome = ClassifyOperation(made, job.expectedLines());
     result.devicePath = comm.devicePath();
