@@ -3,7 +3,6 @@
 #include "local_clock.h"
 #include "shown_text.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <optional>
