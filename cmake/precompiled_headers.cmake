@@ -4,10 +4,9 @@
 # target links what its users link). A target whose flags differ after all still compiles: the
 # compiler then reads the headers' text (-Winvalid-pch says so). Libraries are unity builds too.
 #
-# Off on Windows: the cross build stays one without either, so a file that forgets an include
-# of its own is caught there. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns the headers off
-# anywhere. With ccache, set its sloppiness to pch_defines,time_macros,include_file_mtime,
-# include_file_ctime, or it compiles every file again.
+# CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns the headers off anywhere (and so shows a file that
+# forgets an include of its own). With ccache, set its sloppiness to pch_defines,time_macros,
+# include_file_mtime,include_file_ctime, or it compiles every file again.
 
 set(QUORIX_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cstdint> <functional> <memory> <mutex> <optional>
@@ -35,7 +34,7 @@ set(QUORIX_PCH_LIBS_TEST_WIDGETS Threads::Threads Qt6::Widgets Qt6::Svg Qt6::Net
 # STD: no Qt at all; CORE: Qt Core (also for Qt-free code over the base layer, which brings Qt
 # Core's flags); WIDGETS: Qt Widgets; TEST and TEST_WIDGETS: the same with Qt Test.
 function(quorix_precompile_headers kind)
-  if(WIN32 OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
     return()
   endif()
   if(NOT DEFINED QUORIX_PCH_LIBS_${kind})
