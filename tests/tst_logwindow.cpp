@@ -106,6 +106,30 @@ bool standsOut(const QTextBlock& block)
     return block.begin().fragment().charFormat().fontWeight() == QFont::Bold;
 }
 
+// The last line of the log, in the window and in the log file, says how the operation on COM2
+// ended: standing out unless done, and in the file with the program that wrote it.
+void verifyOutcomeLine(WindowOnDevice& rig, const QString& outcome)
+{
+    const QString device = QString::fromStdString(rig.port.device.devicePath());
+    const QString ending = QStringLiteral("  COM2 ") + device + QStringLiteral("  outcome: ")
+                           + outcome;
+    const QStringList lines = logLines(rig);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.last().endsWith(ending), qPrintable(lines.last()));
+    const bool done = outcome.startsWith(QStringLiteral("done"));
+    QCOMPARE(lines.last().at(0), done ? u'=' : u'!');
+    QCOMPARE(standsOut(logView(rig).document()->lastBlock()), !done);
+
+    rig.window.logFile().flush();
+    QFile file(QString::fromStdString(rig.window.logFile().location()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray last = file.readAll().trimmed().split('\n').last();
+    const QString program = QStringLiteral("  (quorix, process %1)")
+                                .arg(QCoreApplication::applicationPid());
+    QVERIFY2(last.endsWith((ending + program).toUtf8()), last.constData());
+    QCOMPARE(last.at(0), done ? '=' : '!');
+}
+
 }  // namespace
 
 class TestLogWindow : public QObject {
@@ -627,24 +651,8 @@ void TestLogWindow::outcomeOfEachTransfer()
     rig.window.showCommunicationLog();
     rig.sendConfiguration();
 
-    const QString device = QString::fromStdString(rig.port.device.devicePath());
-    const QString ending = QStringLiteral("  COM2 ") + device + QStringLiteral("  outcome: ")
-                           + outcome;
-    const QStringList lines = logLines(rig);
-    QCOMPARE(lines.size(), records + 1);
-    QVERIFY2(lines.last().endsWith(ending), qPrintable(lines.last()));
-    const bool done = outcome.startsWith(QStringLiteral("done"));
-    QCOMPARE(lines.last().at(0), done ? u'=' : u'!');
-    QCOMPARE(standsOut(logView(rig).document()->lastBlock()), !done);
-
-    rig.window.logFile().flush();
-    QFile file(QString::fromStdString(rig.window.logFile().location()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray last = file.readAll().trimmed().split('\n').last();
-    const QString program = QStringLiteral("  (quorix, process %1)")
-                                .arg(QCoreApplication::applicationPid());
-    QVERIFY2(last.endsWith((ending + program).toUtf8()), last.constData());
-    QCOMPARE(last.at(0), done ? '=' : '!');
+    QCOMPARE(logLines(rig).size(), records + 1);
+    verifyOutcomeLine(rig, outcome);
 }
 
 void TestLogWindow::outcomeOfEachPress_data()
@@ -691,25 +699,11 @@ void TestLogWindow::outcomeOfEachPress()
     for (const QString& control : controls)
         rig.click(control.toLatin1().constData());
 
-    const QString device = QString::fromStdString(rig.port.device.devicePath());
-    const QString ending = QStringLiteral("  COM2 ") + device + QStringLiteral("  outcome: ")
-                           + outcome;
     const QStringList lines = logLines(rig);
     QCOMPARE(lines.size(), 2 * controls.size());  // a record and its outcome per press
     QVERIFY2(lines[lines.size() - 2].contains(QStringLiteral("> \"%1\"").arg(sent)),
              qPrintable(lines[lines.size() - 2]));
-    QVERIFY2(lines.last().endsWith(ending), qPrintable(lines.last()));
-    const bool isDone = outcome.startsWith(QStringLiteral("done"));
-    QCOMPARE(lines.last().at(0), isDone ? u'=' : u'!');
-    QCOMPARE(standsOut(logView(rig).document()->lastBlock()), !isDone);
-
-    rig.window.logFile().flush();
-    QFile file(QString::fromStdString(rig.window.logFile().location()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray last = file.readAll().trimmed().split('\n').last();
-    const QString program = QStringLiteral("  (quorix, process %1)")
-                                .arg(QCoreApplication::applicationPid());
-    QVERIFY2(last.endsWith((ending + program).toUtf8()), last.constData());
+    verifyOutcomeLine(rig, outcome);
 }
 
 void TestLogWindow::unwritableStateFolder()

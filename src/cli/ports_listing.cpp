@@ -2,64 +2,15 @@
 
 #include "adapter_takers.h"
 #include "cli_text.h"
-#include "com_port.h"
-#include "com_port_map.h"
-#include "device_identity.h"
 #include "open_failure_words.h"
-#include "port_holders.h"
-#include "serial_ports.h"
+#include "port_survey.h"
 #include "standard_output.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <optional>
-
 namespace {
-
-// What a COM name stands for: one of the window's list, or a higher one mapped explicitly.
-struct ComEntry {
-    QString name;
-    std::string path;
-    bool present = false;
-    QString description;
-    ComMappingSource source = ComMappingSource::Automatic;
-    bool beyondWindowList = false;
-};
-
-// A device present, with the COM names that stand for it and the programs that hold it.
-struct DeviceEntry {
-    SerialDeviceInfo info;
-    QStringList comNames;
-    std::vector<PortHolder> holders;
-};
-
-ComEntry comEntry(int number)
-{
-    ComEntry entry;
-    entry.name = QString::fromStdString(ComPort::fromNumber(number).text());
-    entry.path = ResolveComDevice(number);
-    entry.present = SerialDevicePresent(entry.path);
-    if (entry.present)
-        entry.description = FromSystemText(DeviceDescription(entry.path));
-    entry.source = MappingSourceOf(number);
-    entry.beyondWindowList = number > ComPort::WindowPorts;
-    return entry;
-}
-
-// COM1 to COM8 always; a higher name only where a mapping gives it a device (send takes it).
-std::vector<ComEntry> comEntries()
-{
-    std::vector<ComEntry> entries;
-    for (int number = 1; number <= ComPort::WindowPorts; ++number)
-        entries.push_back(comEntry(number));
-    for (int number : ExplicitlyMappedComNumbers()) {
-        if (number > ComPort::WindowPorts)
-            entries.push_back(comEntry(number));
-    }
-    return entries;
-}
 
 QString sourceText(const ComEntry& com)
 {
@@ -82,41 +33,6 @@ QString sourceJson(ComMappingSource source)
     case ComMappingSource::Automatic: break;
     }
     return QStringLiteral("automatic");
-}
-
-// The devices the system lists, then those only a COM name leads to (a simulated device on a
-// pseudo-terminal), each once however many names it has.
-std::vector<DeviceEntry> deviceEntries(const std::vector<ComEntry>& coms)
-{
-    std::vector<DeviceEntry> devices;
-    std::vector<std::optional<DeviceIdentity>> identities;
-    for (const SerialDeviceInfo& info : ListSerialDevices()) {
-        devices.push_back({info, {}, {}});
-        identities.push_back(DeviceIdentityOf(info.path));
-    }
-    for (const ComEntry& com : coms) {
-        if (!com.present)
-            continue;
-        const std::optional<DeviceIdentity> identity = DeviceIdentityOf(com.path);
-        std::size_t at = 0;
-        while (at < devices.size() && !(identity && identities[at] == identity))
-            ++at;
-        if (at == devices.size()) {
-            SerialDeviceInfo info;
-            info.path = com.path;
-            info.description = com.description.toStdString();
-            devices.push_back({info, {}, {}});
-            identities.push_back(identity);
-        }
-        devices[at].comNames.append(com.name);
-    }
-    std::vector<std::string> paths;
-    for (const DeviceEntry& device : devices)
-        paths.push_back(device.info.path);
-    const std::vector<std::vector<PortHolder>> holders = OtherHoldersOf(paths);
-    for (std::size_t index = 0; index < devices.size() && index < holders.size(); ++index)
-        devices[index].holders = holders[index];
-    return devices;
 }
 
 QString holdersText(const std::vector<PortHolder>& holders)
@@ -267,8 +183,8 @@ QJsonObject listingJson(const std::vector<ComEntry>& coms,
 
 ExitCode RunPorts(const CliRequest& request)
 {
-    const std::vector<ComEntry> coms = comEntries();
-    const std::vector<DeviceEntry> devices = deviceEntries(coms);
+    const std::vector<ComEntry> coms = SurveyComNames();
+    const std::vector<DeviceEntry> devices = SurveyDevices(coms);
     const TakerFacts takers = GatherTakerFacts();
     const QString text = request.json
         ? QString::fromUtf8(QJsonDocument(listingJson(coms, devices, takers)).toJson())

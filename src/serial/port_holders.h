@@ -1,15 +1,11 @@
 #pragma once
 
+#include "port_holder.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A process that has a device open.
-struct PortHolder {
-    int pid = 0;
-    std::string program;  // its command name, e.g. "cat"
-};
 
 // The other processes that have the device at path open, found through /proc/<pid>/fd (only
 // those whose descriptors the system lets us see). This process does not count, nor does the
