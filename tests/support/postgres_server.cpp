@@ -1,0 +1,349 @@
+#include "postgres_server.h"
+
+#include "run_program.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString BinFolder = QStringLiteral("/usr/lib/postgresql/15/bin/");
+const QString Superuser = QStringLiteral("postgres");
+
+bool asRoot() { return ::geteuid() == 0; }
+
+QProcessEnvironment cleanEnvironment(const QString& home)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return environment;
+}
+
+// initdb and the server refuse to run as root: then they run as nobody.
+ProgramLauncher serverProgram(const QString& name, const QString& home)
+{
+    ProgramLauncher launcher(BinFolder + name, cleanEnvironment(home));
+    if (asRoot())
+        launcher.runThrough({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                             QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
+    launcher.workIn(home);
+    return launcher;
+}
+
+bool giveToNobody(const QString& path)
+{
+    const passwd* user = ::getpwnam("nobody");
+    const group* users = ::getgrnam("nogroup");
+    return user && users && ::chown(QFile::encodeName(path).constData(), user->pw_uid,
+                                    users->gr_gid) == 0;
+}
+
+int freeLoopbackPort()
+{
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socketFd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(socketFd);
+    return port;
+}
+
+QString failure(const QString& what, const ProgramRun& run)
+{
+    const QString said = (run.err + run.out).trimmed();
+    return what + ": " + (said.isEmpty() ? QStringLiteral("exit code %1").arg(run.exitCode)
+                                         : said);
+}
+
+// The state letter of /proc/PID/stat: 'Z' for a zombie, 0 when the process is gone.
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
+}
+
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
+std::vector<qint64> childrenOf(qint64 parent)
+{
+    std::vector<qint64> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && parentOf(pid) == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+QString quotedIdentifier(QString name)
+{
+    return '"' + name.replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+QString quotedLiteral(QString text)
+{
+    return '\'' + text.replace('\'', QStringLiteral("''")) + '\'';
+}
+
+QString passFileField(QString text)
+{
+    return text.replace('\\', QStringLiteral("\\\\")).replace(':', QStringLiteral("\\:"));
+}
+
+}  // namespace
+
+PostgresServer::PostgresServer() { made = initialize(); }
+
+PostgresServer::~PostgresServer()
+{
+    if (!stop())
+        kill();
+}
+
+bool PostgresServer::initialize()
+{
+    if (!folder.isValid()) {
+        error = QStringLiteral("no temporary folder: ") + folder.errorString();
+        return false;
+    }
+    if (!QFile::exists(BinFolder + "initdb")) {
+        error = BinFolder + "initdb is missing: install postgresql-15 (scripts/setup test)";
+        return false;
+    }
+    if (!QDir(folder.path()).mkdir(QStringLiteral("socket"))) {
+        error = QStringLiteral("cannot make the socket folder");
+        return false;
+    }
+    if (asRoot() && !(giveToNobody(folder.path()) && giveToNobody(socketFolder()))) {
+        error = QStringLiteral("cannot give the server's folder to the user nobody");
+        return false;
+    }
+    const ProgramRun run = serverProgram(QStringLiteral("initdb"), folder.path())
+                               .run({"-D", path("data"), "-U", Superuser, "--auth-local=trust",
+                                     "--auth-host=scram-sha-256", "-E", "UTF8", "--locale=C",
+                                     "--no-sync", "--no-instructions"},
+                                    {}, StepTimeoutMs);
+    if (run.exitCode != 0) {
+        error = failure(QStringLiteral("initdb"), run);
+        return false;
+    }
+    QFile settings(path("data/postgresql.conf"));
+    if (!settings.open(QIODevice::Append)) {
+        error = settings.fileName() + ": " + settings.errorString();
+        return false;
+    }
+    const QString lines = QStringLiteral("listen_addresses = '127.0.0.1'\n"
+                                         "unix_socket_directories = '%1'\n"
+                                         "fsync = off\n"
+                                         "full_page_writes = off\n"
+                                         "shared_buffers = 16MB\n"
+                                         "max_connections = 60\n")
+                              .arg(socketFolder());
+    return settings.write(lines.toUtf8()) > 0 && settings.flush();
+}
+
+bool PostgresServer::start()
+{
+    if (!made)
+        return false;
+    bool started = false;
+    if (tcpPort != 0) {
+        started = startOnce();
+    } else {
+        // Another program may take the port between our look and the server's bind: try anew.
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            tcpPort = freeLoopbackPort();
+            started = startOnce();
+            if (!started && !logTail().contains(QStringLiteral("could not bind")))
+                break;
+        }
+    }
+    if (!started)
+        return false;
+    if (!databaseMade)
+        databaseMade = sql(QStringLiteral("CREATE DATABASE quorix"), Superuser).has_value();
+    return databaseMade;
+}
+
+bool PostgresServer::startOnce()
+{
+    const ProgramRun run =
+        serverProgram(QStringLiteral("pg_ctl"), folder.path())
+            .run({"start", "-D", path("data"), "-l", path("server.log"), "-w", "-t",
+                  QString::number(StepTimeoutMs / 1000), "-s", "-o",
+                  QStringLiteral("-p %1").arg(tcpPort)},
+                 {}, StepTimeoutMs + 10000);
+    if (run.exitCode == 0)
+        return true;
+    error = failure(QStringLiteral("pg_ctl start"), run) + '\n' + logTail();
+    return false;
+}
+
+bool PostgresServer::stop()
+{
+    if (!running())
+        return true;
+    const qint64 postmaster = postmasterPid();
+    const ProgramRun run = serverProgram(QStringLiteral("pg_ctl"), folder.path())
+                               .run({"stop", "-D", path("data"), "-m", "fast", "-w", "-t",
+                                     QString::number(StepTimeoutMs / 1000), "-s"},
+                                    {}, StepTimeoutMs + 10000);
+    // pg_ctl returns once the lock file is gone, a moment before the process is.
+    if (run.exitCode == 0 && waitUntilGone(postmaster))
+        return true;
+    error = failure(QStringLiteral("pg_ctl stop"), run);
+    return false;
+}
+
+bool PostgresServer::kill()
+{
+    const qint64 postmaster = postmasterPid();
+    if (postmaster <= 0 || !running())
+        return true;
+    // Stopped first, so it forks no process we would miss.
+    ::kill(pid_t(postmaster), SIGSTOP);
+    const std::vector<qint64> children = childrenOf(postmaster);
+    ::kill(pid_t(postmaster), SIGKILL);
+    for (const qint64 child : children)
+        ::kill(pid_t(child), SIGKILL);
+    bool gone = true;
+    for (const qint64 child : children)
+        gone = waitUntilGone(child) && gone;
+    // Until it is reaped, the next server takes the lock files for this one's and gives up.
+    if (!waitUntilGone(postmaster, Reaped)) {
+        QFile::remove(path(QStringLiteral("data/postmaster.pid")));
+        QFile::remove(path(QStringLiteral("socket/.s.PGSQL.%1.lock").arg(tcpPort)));
+    }
+    const char state = processState(postmaster);
+    if (!gone || (state != 0 && state != 'Z')) {
+        error = QStringLiteral("the killed server's processes did not end");
+        return false;
+    }
+    return true;
+}
+
+bool PostgresServer::waitUntilGone(qint64 pid, Gone gone) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const char state = processState(pid);
+        if (state == 0 || (state == 'Z' && gone == Ended))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool PostgresServer::running() const
+{
+    const qint64 pid = postmasterPid();
+    if (pid <= 0)
+        return false;
+    const char state = processState(pid);
+    return state != 0 && state != 'Z';
+}
+
+qint64 PostgresServer::postmasterPid() const
+{
+    QFile lock(path("data/postmaster.pid"));
+    if (!lock.open(QIODevice::ReadOnly))
+        return 0;
+    return lock.readLine().trimmed().toLongLong();
+}
+
+QString PostgresServer::socketFolder() const { return path(QStringLiteral("socket")); }
+
+QString PostgresServer::url(const QString& user) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/quorix").arg(user).arg(tcpPort);
+}
+
+std::optional<QString> PostgresServer::sql(const QString& commands, const QString& database)
+{
+    ProgramLauncher psql(BinFolder + "psql", cleanEnvironment(folder.path()));
+    const ProgramRun run = psql.run({"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h",
+                                     socketFolder(), "-p", QString::number(tcpPort), "-U",
+                                     Superuser, "-d", database, "-f", "-"},
+                                    commands.toUtf8(), StepTimeoutMs);
+    if (run.exitCode != 0) {
+        error = failure(QStringLiteral("psql"), run);
+        return std::nullopt;
+    }
+    return run.out.trimmed();
+}
+
+bool PostgresServer::addLoginRole(const QString& name, const QString& password)
+{
+    return sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                   .arg(quotedIdentifier(name), quotedLiteral(password)))
+               .has_value()
+           && setPassFileEntry(name, password);
+}
+
+bool PostgresServer::setPassFileEntry(const QString& role, const QString& password)
+{
+    QFile file(passFile());
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    file.close();
+    const QString prefix = "*:*:*:" + passFileField(role) + ':';
+    lines.removeIf([&](const QString& line) { return line.startsWith(prefix); });
+    lines.append(prefix + passFileField(password));
+    // libpq ignores a password file that others may read.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        error = file.fileName() + ": " + file.errorString();
+        return false;
+    }
+    return file.write((lines.join('\n') + '\n').toUtf8()) > 0 && file.flush();
+}
+
+QString PostgresServer::passFile() const { return path(QStringLiteral("pgpass")); }
+
+QString PostgresServer::logTail() const
+{
+    QFile log(path(QStringLiteral("server.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(log.readAll()).split('\n');
+    return lines.mid(qMax(0, int(lines.size()) - 6)).join('\n');
+}

@@ -1,0 +1,173 @@
+// The PostgreSQL server the record tests start: it runs, lets roles in by their password file,
+// dies like a crash, comes back with its data, and is gone with the object.
+#include "postgres_server.h"
+#include "run_program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+// psql as a client of the server over TCP, with the password file the code under test gets.
+ProgramRun clientQuery(const PostgresServer& server, const QString& role, const QString& query)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("PGPASSFILE"), server.passFile());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return runProgram(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
+                      {"-X", "-A", "-t", "-w", "-h", "127.0.0.1", "-p",
+                       QString::number(server.port()), "-U", role, "-d", "quorix", "-c", query},
+                      environment);
+}
+
+QString uidOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Uid:"))
+            return QString::fromLatin1(line.mid(4).simplified().split(' ').value(0));
+    }
+    return {};
+}
+
+// Gone, or a zombie that holds nothing any more.
+bool ended(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+}  // namespace
+
+class TestPostgresServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void runsOnItsOwnSocketAndPort();
+    void runsAsAnUnprivilegedUser();
+    void letsRolesInByThePasswordFile_data();
+    void letsRolesInByThePasswordFile();
+    void comesBackAfterACrashWithItsData();
+    void stopsAndStartsAgain();
+    void isGoneWithTheObject();
+
+private:
+    std::unique_ptr<PostgresServer> server;
+};
+
+void TestPostgresServer::initTestCase()
+{
+    server = std::make_unique<PostgresServer>();
+    QVERIFY2(server->isValid(), qPrintable(server->lastError()));
+    QVERIFY2(server->start(), qPrintable(server->lastError()));
+}
+
+void TestPostgresServer::runsOnItsOwnSocketAndPort()
+{
+    QVERIFY(server->running());
+    QVERIFY(server->port() > 0);
+    const QString socket = server->socketFolder() + "/.s.PGSQL." + QString::number(server->port());
+    QVERIFY(QFile::exists(socket));
+    QCOMPARE(server->url(QStringLiteral("bench")),
+             QStringLiteral("postgresql://bench@127.0.0.1:%1/quorix").arg(server->port()));
+    QCOMPARE(server->sql(QStringLiteral("SELECT current_database(), current_user")).value_or("?"),
+             QStringLiteral("quorix|postgres"));
+    QCOMPARE(server->sql(QStringLiteral("SHOW listen_addresses")).value_or("?"),
+             QStringLiteral("127.0.0.1"));
+    QCOMPARE(server->sql(QStringLiteral("SHOW fsync")).value_or("?"), QStringLiteral("off"));
+}
+
+void TestPostgresServer::runsAsAnUnprivilegedUser()
+{
+    const QString uid = uidOf(server->postmasterPid());
+    QVERIFY(!uid.isEmpty());
+    if (::geteuid() == 0)
+        QVERIFY2(uid != QStringLiteral("0"), qPrintable(uid));
+    else
+        QCOMPARE(uid, QString::number(::geteuid()));
+}
+
+void TestPostgresServer::letsRolesInByThePasswordFile_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("passFilePassword");
+    QTest::addColumn<bool>("admitted");
+
+    QTest::newRow("plain password") << "line" << "s3cret" << "s3cret" << true;
+    QTest::newRow("colon, backslash and quote")
+        << "odd" << "a:b\\c'd" << "a:b\\c'd" << true;
+    QTest::newRow("wrong password in the file") << "wrong" << "right" << "not-right" << false;
+}
+
+void TestPostgresServer::letsRolesInByThePasswordFile()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, password);
+    QFETCH(QString, passFilePassword);
+    QFETCH(bool, admitted);
+    QVERIFY2(server->addLoginRole(role, password), qPrintable(server->lastError()));
+    QVERIFY(server->setPassFileEntry(role, passFilePassword));
+    QCOMPARE(QFile::permissions(server->passFile()),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    const ProgramRun run = clientQuery(*server, role, QStringLiteral("SELECT current_user"));
+    QCOMPARE(run.exitCode == 0, admitted);
+    if (admitted)
+        QCOMPARE(run.out.trimmed(), role);
+    else
+        QVERIFY2(run.err.contains(QStringLiteral("password authentication failed")),
+                 qPrintable(run.err));
+}
+
+void TestPostgresServer::comesBackAfterACrashWithItsData()
+{
+    QVERIFY(server->sql(QStringLiteral("CREATE TABLE kept (n int); INSERT INTO kept VALUES (7)")));
+    const int port = server->port();
+    const qint64 before = server->postmasterPid();
+
+    QVERIFY2(server->kill(), qPrintable(server->lastError()));
+    QVERIFY(!server->running());
+    QVERIFY(ended(before));
+    QVERIFY(!server->sql(QStringLiteral("SELECT 1")));
+
+    QVERIFY2(server->start(), qPrintable(server->lastError()));
+    QCOMPARE(server->port(), port);
+    QCOMPARE(server->sql(QStringLiteral("SELECT n FROM kept")).value_or("?"), QStringLiteral("7"));
+}
+
+void TestPostgresServer::stopsAndStartsAgain()
+{
+    QVERIFY2(server->stop(), qPrintable(server->lastError()));
+    QVERIFY(!server->running());
+    QVERIFY(server->stop());
+    QVERIFY2(server->restart(), qPrintable(server->lastError()));
+    QVERIFY(server->running());
+    QCOMPARE(server->sql(QStringLiteral("SELECT n FROM kept")).value_or("?"), QStringLiteral("7"));
+}
+
+void TestPostgresServer::isGoneWithTheObject()
+{
+    const qint64 pid = server->postmasterPid();
+    const QString folder = QFileInfo(server->socketFolder()).path();
+    QVERIFY(pid > 0);
+    server.reset();
+    QVERIFY(ended(pid));
+    QVERIFY(!QDir(folder).exists());
+}
+
+QTEST_GUILESS_MAIN(TestPostgresServer)
+#include "tst_postgresserver.moc"
