@@ -90,6 +90,7 @@ private slots:
     void benchRoleInsertsAndReadsOnly();
     void recordsWaitWhileTheServerIsDown();
     void everyRecordArrivesOnceAfterACrash();
+    void addingGoesOnWhileTheServerHangs();
     void aRepeatedForwardMakesNoSecondRow();
     void refusedForward_data();
     void refusedForward();
@@ -314,9 +315,19 @@ void TestRecordServer::everyRecordArrivesOnceAfterACrash()
     RecordDatabase local = RecordDatabase::Local(localPath);
     QVERIFY2(local.open(error), qPrintable(error));
     RecordForwarder forwarder(localPath, address(BenchLogin, database));
+    std::optional<HeldTableLock> lock;
     for (size_t number = 0; number < records.size(); ++number) {
-        if (number == 10)
+        // Killed in the middle of a forward: it waits on the server for a lock.
+        if (number == 10) {
+            lock.emplace(*server, QStringLiteral("records"), database);
+            QVERIFY2(lock->isHeld(), qPrintable(lock->error()));
+        }
+        if (number == 11) {
+            QVERIFY2(server->waitForLockWaiter(BenchLogin, database),
+                     qPrintable(server->lastError()));
             QVERIFY2(server->kill(), qPrintable(server->lastError()));
+            lock.reset();
+        }
         if (number == 20)
             QVERIFY2(server->start(), qPrintable(server->lastError()));
         QVERIFY2(local.add({records.at(number)}, error), qPrintable(error));
@@ -334,6 +345,40 @@ void TestRecordServer::everyRecordArrivesOnceAfterACrash()
         QCOMPARE(record.lines.size(), size_t(2));
     }
     QCOMPARE(ids.size(), qsizetype(records.size()));
+}
+
+void TestRecordServer::addingGoesOnWhileTheServerHangs()
+{
+    const QString database = QStringLiteral("hang");
+    QString error;
+    QVERIFY2(makeLineDatabase(database, error), qPrintable(error));
+    const std::vector<RecordEntry> records = sampleRecords(QStringLiteral("hang"), 6);
+
+    const QString localPath = newLocalStore();
+    RecordDatabase local = RecordDatabase::Local(localPath);
+    QVERIFY2(local.open(error), qPrintable(error));
+    RecordForwarder forwarder(localPath, address(BenchLogin, database));
+    HeldTableLock lock(*server, QStringLiteral("records"), database);
+    QVERIFY2(lock.isHeld(), qPrintable(lock.error()));
+    QVERIFY2(local.add({records.front()}, error), qPrintable(error));
+    forwarder.kick();
+    QVERIFY2(server->waitForLockWaiter(BenchLogin, database), qPrintable(server->lastError()));
+
+    for (size_t number = 1; number < records.size(); ++number) {
+        QVERIFY2(local.add({records.at(number)}, error), qPrintable(error));
+        forwarder.kick();
+    }
+    QCOMPARE(local.waitingState(error).count, 6);
+    const auto stillThere = local.find({}, error);
+    QVERIFY2(stillThere, qPrintable(error));
+    QCOMPARE(unitsOf(*stillThere), unitsOf(records));
+
+    lock.release();
+    QVERIFY2(forwarder.settle(SettleTime), qPrintable(local.waitingState(error).lastError));
+    QCOMPARE(local.waitingState(error).count, 0);
+    const auto found = onServer(database, {});
+    QVERIFY(found);
+    QCOMPARE(unitsOf(*found), unitsOf(records));
 }
 
 // The server took the records but the bench never heard so: they are forwarded again, from the

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -339,6 +340,25 @@ bool PostgresServer::setPassFileEntry(const QString& role, const QString& passwo
 
 QString PostgresServer::passFile() const { return path(QStringLiteral("pgpass")); }
 
+bool PostgresServer::waitForLockWaiter(const QString& role, const QString& database)
+{
+    const QString query = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = "
+                                         "%1 AND datname = %2 AND wait_event_type = 'Lock'")
+                              .arg(quotedLiteral(role), quotedLiteral(database));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(StepTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<QString> waiting = sql(query, Superuser);
+        if (!waiting)
+            return false;
+        if (waiting->toInt() > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error = role + " never waited for a lock";
+    return false;
+}
+
 QString PostgresServer::logTail() const
 {
     QFile log(path(QStringLiteral("server.log")));
@@ -346,4 +366,42 @@ QString PostgresServer::logTail() const
         return {};
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n');
     return lines.mid(qMax(0, int(lines.size()) - 6)).join('\n');
+}
+
+HeldTableLock::HeldTableLock(const PostgresServer& server, const QString& table,
+                             const QString& database)
+{
+    const QString home = QFileInfo(server.socketFolder()).path();
+    ProgramLauncher(BinFolder + "psql", cleanEnvironment(home))
+        .start(psql, {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h",
+                      server.socketFolder(), "-p", QString::number(server.port()), "-U",
+                      Superuser, "-d", database});
+    psql.write(QStringLiteral("BEGIN;\nLOCK TABLE %1 IN ACCESS EXCLUSIVE MODE;\n"
+                              "SELECT 'locked';\n")
+                   .arg(quotedIdentifier(table))
+                   .toUtf8());
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(PostgresServer::StepTimeoutMs);
+    QByteArray said;
+    while (!said.contains("locked") && psql.state() != QProcess::NotRunning
+           && std::chrono::steady_clock::now() < deadline) {
+        psql.waitForReadyRead(100);
+        said += psql.readAllStandardOutput();
+    }
+    held = said.contains("locked");
+    if (!held)
+        failure = QString::fromUtf8(said + psql.readAllStandardError()).trimmed();
+}
+
+void HeldTableLock::release()
+{
+    held = false;
+    if (psql.state() == QProcess::NotRunning)
+        return;
+    // The session ends with its input, and its transaction with it.
+    psql.closeWriteChannel();
+    if (!psql.waitForFinished(PostgresServer::StepTimeoutMs)) {
+        psql.kill();
+        psql.waitForFinished();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -50,6 +51,9 @@ public:
     bool setPassFileEntry(const QString& role, const QString& password);
     QString passFile() const;
 
+    // Waits until a session of this role waits for a lock (HeldTableLock); false at the time-out.
+    bool waitForLockWaiter(const QString& role, const QString& database);
+
     // The server's own log, for a failure message.
     QString logTail() const;
 
@@ -65,4 +69,23 @@ private:
     bool databaseMade = false;
     int tcpPort = 0;
     QString error;
+};
+
+// A superuser session that holds a table locked, as a long job on the server would: every other
+// statement on the table waits until release() or the end of the object.
+class HeldTableLock {
+public:
+    HeldTableLock(const PostgresServer& server, const QString& table, const QString& database);
+    ~HeldTableLock() { release(); }
+    HeldTableLock(const HeldTableLock&) = delete;
+    HeldTableLock& operator=(const HeldTableLock&) = delete;
+
+    bool isHeld() const { return held; }
+    QString error() const { return failure; }
+    void release();
+
+private:
+    QProcess psql;
+    bool held = false;
+    QString failure;
 };

@@ -62,6 +62,7 @@ private slots:
     void letsRolesInByThePasswordFile();
     void comesBackAfterACrashWithItsData();
     void stopsAndStartsAgain();
+    void holdsATableLocked();
     void isGoneWithTheObject();
 
 private:
@@ -157,6 +158,30 @@ void TestPostgresServer::stopsAndStartsAgain()
     QVERIFY2(server->restart(), qPrintable(server->lastError()));
     QVERIFY(server->running());
     QCOMPARE(server->sql(QStringLiteral("SELECT n FROM kept")).value_or("?"), QStringLiteral("7"));
+}
+
+void TestPostgresServer::holdsATableLocked()
+{
+    QVERIFY(server->sql(QStringLiteral("GRANT SELECT ON kept TO line")));
+    HeldTableLock lock(*server, QStringLiteral("kept"), QStringLiteral("quorix"));
+    QVERIFY2(lock.isHeld(), qPrintable(lock.error()));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("PGPASSFILE"), server->passFile());
+    QProcess reader;
+    ProgramLauncher(QStringLiteral("/usr/lib/postgresql/15/bin/psql"), environment)
+        .start(reader, {"-X", "-A", "-t", "-w", "-h", "127.0.0.1", "-p",
+                        QString::number(server->port()), "-U", "line", "-d", "quorix", "-c",
+                        "SELECT n FROM kept"});
+    QVERIFY(reader.waitForStarted());
+    QVERIFY2(server->waitForLockWaiter(QStringLiteral("line"), QStringLiteral("quorix")),
+             qPrintable(server->lastError()));
+    QCOMPARE(reader.state(), QProcess::Running);
+    lock.release();
+    const ProgramRun run = finishProgram(reader);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.trimmed(), QStringLiteral("7"));
 }
 
 void TestPostgresServer::isGoneWithTheObject()
