@@ -1,6 +1,7 @@
 // The records of a line: the bench's own store in a temporary folder, the forwarder, and a real
 // PostgreSQL server this suite starts, stops, kills and starts again. One server for the suite,
 // one database on it per case.
+#include "held_table_lock.h"
 #include "postgres_server.h"
 #include "record_database.h"
 #include "record_forwarder.h"
@@ -105,7 +106,6 @@ private:
     QString newLocalStore();
     std::optional<std::vector<RecordEntry>> onServer(const QString& database,
                                                      const RecordFilter& filter);
-    ProgramRun asBench(const QString& database, const QString& command) const;
 
     std::unique_ptr<PostgresServer> server;
     QTemporaryDir scratch;
@@ -193,20 +193,6 @@ std::optional<std::vector<RecordEntry>> TestRecordServer::onServer(const QString
     return found;
 }
 
-// psql as the bench's login over TCP, with the password file the code under test gets.
-ProgramRun TestRecordServer::asBench(const QString& database, const QString& command) const
-{
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("PGPASSFILE"), server->passFile());
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    return runProgram(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
-                      {"-X", "-A", "-t", "-w", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p",
-                       QString::number(server->port()), "-U", BenchLogin, "-d", database, "-c",
-                       command},
-                      environment);
-}
-
 void TestRecordServer::initServerTwiceIsHarmless()
 {
     const QString database = QStringLiteral("twice");
@@ -256,7 +242,7 @@ void TestRecordServer::benchRoleInsertsAndReadsOnly()
     for (const QString& table : tables->split('\n')) {
         for (const QString& command : {"DELETE FROM " + table, "TRUNCATE " + table,
                                        "DROP TABLE " + table}) {
-            const ProgramRun run = asBench(database, command);
+            const ProgramRun run = server->runClient(BenchLogin, database, command);
             QVERIFY2(run.started && run.exitCode != 0, qPrintable(command));
             QVERIFY2(run.err.contains(QStringLiteral("permission denied"))
                          || run.err.contains(QStringLiteral("must be owner")),

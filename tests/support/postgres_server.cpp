@@ -1,13 +1,11 @@
 #include "postgres_server.h"
 
-#include "run_program.h"
+#include "postgres_programs.h"
+#include "process_table.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStringList>
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -23,30 +21,7 @@
 
 namespace {
 
-const QString BinFolder = QStringLiteral("/usr/lib/postgresql/15/bin/");
-const QString Superuser = QStringLiteral("postgres");
-
-bool asRoot() { return ::geteuid() == 0; }
-
-QProcessEnvironment cleanEnvironment(const QString& home)
-{
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    return environment;
-}
-
-// initdb and the server refuse to run as root: then they run as nobody.
-ProgramLauncher serverProgram(const QString& name, const QString& home)
-{
-    ProgramLauncher launcher(BinFolder + name, cleanEnvironment(home));
-    if (asRoot())
-        launcher.runThrough({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
-                             QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
-    launcher.workIn(home);
-    return launcher;
-}
+constexpr std::chrono::seconds ProcessEndWait{20};
 
 bool giveToNobody(const QString& path)
 {
@@ -73,57 +48,6 @@ int freeLoopbackPort()
     return port;
 }
 
-QString failure(const QString& what, const ProgramRun& run)
-{
-    const QString said = (run.err + run.out).trimmed();
-    return what + ": " + (said.isEmpty() ? QStringLiteral("exit code %1").arg(run.exitCode)
-                                         : said);
-}
-
-// The state letter of /proc/PID/stat: 'Z' for a zombie, 0 when the process is gone.
-char processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
-}
-
-qint64 parentOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
-
-std::vector<qint64> childrenOf(qint64 parent)
-{
-    std::vector<qint64> children;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number && parentOf(pid) == parent)
-            children.push_back(pid);
-    }
-    return children;
-}
-
-QString quotedIdentifier(QString name)
-{
-    return '"' + name.replace('"', QStringLiteral("\"\"")) + '"';
-}
-
-QString quotedLiteral(QString text)
-{
-    return '\'' + text.replace('\'', QStringLiteral("''")) + '\'';
-}
-
 QString passFileField(QString text)
 {
     return text.replace('\\', QStringLiteral("\\\\")).replace(':', QStringLiteral("\\:"));
@@ -145,25 +69,27 @@ bool PostgresServer::initialize()
         error = QStringLiteral("no temporary folder: ") + folder.errorString();
         return false;
     }
-    if (!QFile::exists(BinFolder + "initdb")) {
-        error = BinFolder + "initdb is missing: install postgresql-15 (scripts/setup test)";
+    if (!QFile::exists(PostgresBinary(QStringLiteral("initdb")))) {
+        error = PostgresBinary(QStringLiteral("initdb"))
+                + " is missing: install postgresql-15 (scripts/setup test)";
         return false;
     }
     if (!QDir(folder.path()).mkdir(QStringLiteral("socket"))) {
         error = QStringLiteral("cannot make the socket folder");
         return false;
     }
-    if (asRoot() && !(giveToNobody(folder.path()) && giveToNobody(socketFolder()))) {
+    if (::geteuid() == 0 && !(giveToNobody(folder.path()) && giveToNobody(socketFolder()))) {
         error = QStringLiteral("cannot give the server's folder to the user nobody");
         return false;
     }
-    const ProgramRun run = serverProgram(QStringLiteral("initdb"), folder.path())
-                               .run({"-D", path("data"), "-U", Superuser, "--auth-local=trust",
-                                     "--auth-host=scram-sha-256", "-E", "UTF8", "--locale=C",
-                                     "--no-sync", "--no-instructions"},
-                                    {}, StepTimeoutMs);
+    const ProgramRun run =
+        PostgresProgram(QStringLiteral("initdb"), folder.path())
+            .run({"-D", path("data"), "-U", PostgresSuperuser, "--auth-local=trust",
+                  "--auth-host=scram-sha-256", "-E", "UTF8", "--locale=C", "--no-sync",
+                  "--no-instructions"},
+                 {}, StepTimeoutMs);
     if (run.exitCode != 0) {
-        error = failure(QStringLiteral("initdb"), run);
+        error = ProgramFailure(QStringLiteral("initdb"), run);
         return false;
     }
     QFile settings(path("data/postgresql.conf"));
@@ -200,21 +126,22 @@ bool PostgresServer::start()
     if (!started)
         return false;
     if (!databaseMade)
-        databaseMade = sql(QStringLiteral("CREATE DATABASE quorix"), Superuser).has_value();
+        databaseMade =
+            sql(QStringLiteral("CREATE DATABASE quorix"), PostgresSuperuser).has_value();
     return databaseMade;
 }
 
 bool PostgresServer::startOnce()
 {
     const ProgramRun run =
-        serverProgram(QStringLiteral("pg_ctl"), folder.path())
+        PostgresProgram(QStringLiteral("pg_ctl"), folder.path())
             .run({"start", "-D", path("data"), "-l", path("server.log"), "-w", "-t",
                   QString::number(StepTimeoutMs / 1000), "-s", "-o",
                   QStringLiteral("-p %1").arg(tcpPort)},
                  {}, StepTimeoutMs + 10000);
     if (run.exitCode == 0)
         return true;
-    error = failure(QStringLiteral("pg_ctl start"), run) + '\n' + logTail();
+    error = ProgramFailure(QStringLiteral("pg_ctl start"), run) + '\n' + logTail();
     return false;
 }
 
@@ -223,14 +150,15 @@ bool PostgresServer::stop()
     if (!running())
         return true;
     const qint64 postmaster = postmasterPid();
-    const ProgramRun run = serverProgram(QStringLiteral("pg_ctl"), folder.path())
+    const ProgramRun run = PostgresProgram(QStringLiteral("pg_ctl"), folder.path())
                                .run({"stop", "-D", path("data"), "-m", "fast", "-w", "-t",
                                      QString::number(StepTimeoutMs / 1000), "-s"},
                                     {}, StepTimeoutMs + 10000);
     // pg_ctl returns once the lock file is gone, a moment before the process is.
-    if (run.exitCode == 0 && waitUntilGone(postmaster))
+    if (run.exitCode == 0
+        && WaitForProcessEnd(postmaster, ProcessEnd::Ended, ProcessEndWait))
         return true;
-    error = failure(QStringLiteral("pg_ctl stop"), run);
+    error = ProgramFailure(QStringLiteral("pg_ctl stop"), run);
     return false;
 }
 
@@ -241,45 +169,29 @@ bool PostgresServer::kill()
         return true;
     // Stopped first, so it forks no process we would miss.
     ::kill(pid_t(postmaster), SIGSTOP);
-    const std::vector<qint64> children = childrenOf(postmaster);
+    const std::vector<qint64> children = ChildProcesses(postmaster);
     ::kill(pid_t(postmaster), SIGKILL);
     for (const qint64 child : children)
         ::kill(pid_t(child), SIGKILL);
-    bool gone = true;
+    bool ended = true;
     for (const qint64 child : children)
-        gone = waitUntilGone(child) && gone;
+        ended = WaitForProcessEnd(child, ProcessEnd::Ended, ProcessEndWait) && ended;
     // Until it is reaped, the next server takes the lock files for this one's and gives up.
-    if (!waitUntilGone(postmaster, Reaped)) {
+    if (!WaitForProcessEnd(postmaster, ProcessEnd::Reaped, ProcessEndWait)) {
         QFile::remove(path(QStringLiteral("data/postmaster.pid")));
         QFile::remove(path(QStringLiteral("socket/.s.PGSQL.%1.lock").arg(tcpPort)));
     }
-    const char state = processState(postmaster);
-    if (!gone || (state != 0 && state != 'Z')) {
+    if (!ended || !WaitForProcessEnd(postmaster, ProcessEnd::Ended, {})) {
         error = QStringLiteral("the killed server's processes did not end");
         return false;
     }
     return true;
 }
 
-bool PostgresServer::waitUntilGone(qint64 pid, Gone gone) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const char state = processState(pid);
-        if (state == 0 || (state == 'Z' && gone == Ended))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 bool PostgresServer::running() const
 {
     const qint64 pid = postmasterPid();
-    if (pid <= 0)
-        return false;
-    const char state = processState(pid);
-    return state != 0 && state != 'Z';
+    return pid > 0 && !WaitForProcessEnd(pid, ProcessEnd::Ended, {});
 }
 
 qint64 PostgresServer::postmasterPid() const
@@ -299,13 +211,12 @@ QString PostgresServer::url(const QString& user) const
 
 std::optional<QString> PostgresServer::sql(const QString& commands, const QString& database)
 {
-    ProgramLauncher psql(BinFolder + "psql", cleanEnvironment(folder.path()));
-    const ProgramRun run = psql.run({"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h",
-                                     socketFolder(), "-p", QString::number(tcpPort), "-U",
-                                     Superuser, "-d", database, "-f", "-"},
-                                    commands.toUtf8(), StepTimeoutMs);
+    const QStringList arguments =
+        PsqlArguments(socketFolder(), tcpPort, database) << QStringLiteral("-f")
+                                                          << QStringLiteral("-");
+    const ProgramRun run = Psql(folder.path()).run(arguments, commands.toUtf8(), StepTimeoutMs);
     if (run.exitCode != 0) {
-        error = failure(QStringLiteral("psql"), run);
+        error = ProgramFailure(QStringLiteral("psql"), run);
         return std::nullopt;
     }
     return run.out.trimmed();
@@ -314,7 +225,7 @@ std::optional<QString> PostgresServer::sql(const QString& commands, const QStrin
 bool PostgresServer::addLoginRole(const QString& name, const QString& password)
 {
     return sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
-                   .arg(quotedIdentifier(name), quotedLiteral(password)))
+                   .arg(QuotedIdentifier(name), QuotedLiteral(password)))
                .has_value()
            && setPassFileEntry(name, password);
 }
@@ -340,15 +251,42 @@ bool PostgresServer::setPassFileEntry(const QString& role, const QString& passwo
 
 QString PostgresServer::passFile() const { return path(QStringLiteral("pgpass")); }
 
+ProgramLauncher PostgresServer::client(const QString& role, const QString& database,
+                                       QStringList& arguments, const QString& command) const
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("PGPASSFILE"), passFile());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    arguments = QStringList{"-X", "-A", "-t", "-w", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1",
+                            "-p", QString::number(tcpPort), "-U", role, "-d", database, "-c",
+                            command};
+    return ProgramLauncher(PostgresBinary(QStringLiteral("psql")), environment);
+}
+
+ProgramRun PostgresServer::runClient(const QString& role, const QString& database,
+                                     const QString& command) const
+{
+    QStringList arguments;
+    return client(role, database, arguments, command).run(arguments, {}, StepTimeoutMs);
+}
+
+void PostgresServer::startClient(QProcess& process, const QString& role,
+                                 const QString& database, const QString& command) const
+{
+    QStringList arguments;
+    client(role, database, arguments, command).start(process, arguments);
+}
+
 bool PostgresServer::waitForLockWaiter(const QString& role, const QString& database)
 {
     const QString query = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = "
                                          "%1 AND datname = %2 AND wait_event_type = 'Lock'")
-                              .arg(quotedLiteral(role), quotedLiteral(database));
+                              .arg(QuotedLiteral(role), QuotedLiteral(database));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(StepTimeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::optional<QString> waiting = sql(query, Superuser);
+        const std::optional<QString> waiting = sql(query, PostgresSuperuser);
         if (!waiting)
             return false;
         if (waiting->toInt() > 0)
@@ -368,40 +306,3 @@ QString PostgresServer::logTail() const
     return lines.mid(qMax(0, int(lines.size()) - 6)).join('\n');
 }
 
-HeldTableLock::HeldTableLock(const PostgresServer& server, const QString& table,
-                             const QString& database)
-{
-    const QString home = QFileInfo(server.socketFolder()).path();
-    ProgramLauncher(BinFolder + "psql", cleanEnvironment(home))
-        .start(psql, {"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h",
-                      server.socketFolder(), "-p", QString::number(server.port()), "-U",
-                      Superuser, "-d", database});
-    psql.write(QStringLiteral("BEGIN;\nLOCK TABLE %1 IN ACCESS EXCLUSIVE MODE;\n"
-                              "SELECT 'locked';\n")
-                   .arg(quotedIdentifier(table))
-                   .toUtf8());
-    const auto deadline = std::chrono::steady_clock::now()
-                          + std::chrono::milliseconds(PostgresServer::StepTimeoutMs);
-    QByteArray said;
-    while (!said.contains("locked") && psql.state() != QProcess::NotRunning
-           && std::chrono::steady_clock::now() < deadline) {
-        psql.waitForReadyRead(100);
-        said += psql.readAllStandardOutput();
-    }
-    held = said.contains("locked");
-    if (!held)
-        failure = QString::fromUtf8(said + psql.readAllStandardError()).trimmed();
-}
-
-void HeldTableLock::release()
-{
-    held = false;
-    if (psql.state() == QProcess::NotRunning)
-        return;
-    // The session ends with its input, and its transaction with it.
-    psql.closeWriteChannel();
-    if (!psql.waitForFinished(PostgresServer::StepTimeoutMs)) {
-        psql.kill();
-        psql.waitForFinished();
-    }
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run_program.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -51,6 +53,13 @@ public:
     bool setPassFileEntry(const QString& role, const QString& password);
     QString passFile() const;
 
+    // psql over TCP as a role, with its password from passFile(), as the code under test
+    // connects: run to its end, or started.
+    ProgramRun runClient(const QString& role, const QString& database,
+                         const QString& command) const;
+    void startClient(QProcess& process, const QString& role, const QString& database,
+                     const QString& command) const;
+
     // Waits until a session of this role waits for a lock (HeldTableLock); false at the time-out.
     bool waitForLockWaiter(const QString& role, const QString& database);
 
@@ -60,8 +69,8 @@ public:
 private:
     bool initialize();
     bool startOnce();
-    enum Gone { Ended, Reaped };  // a zombie has ended, but holds its process id
-    bool waitUntilGone(qint64 pid, Gone gone = Ended) const;
+    ProgramLauncher client(const QString& role, const QString& database,
+                           QStringList& arguments, const QString& command) const;
     QString path(const QString& name) const { return folder.filePath(name); }
 
     QTemporaryDir folder;
@@ -71,21 +80,3 @@ private:
     QString error;
 };
 
-// A superuser session that holds a table locked, as a long job on the server would: every other
-// statement on the table waits until release() or the end of the object.
-class HeldTableLock {
-public:
-    HeldTableLock(const PostgresServer& server, const QString& table, const QString& database);
-    ~HeldTableLock() { release(); }
-    HeldTableLock(const HeldTableLock&) = delete;
-    HeldTableLock& operator=(const HeldTableLock&) = delete;
-
-    bool isHeld() const { return held; }
-    QString error() const { return failure; }
-    void release();
-
-private:
-    QProcess psql;
-    bool held = false;
-    QString failure;
-};

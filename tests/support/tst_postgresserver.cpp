@@ -1,6 +1,8 @@
 // The PostgreSQL server the record tests start: it runs, lets roles in by their password file,
 // dies like a crash, comes back with its data, and is gone with the object.
+#include "held_table_lock.h"
 #include "postgres_server.h"
+#include "process_table.h"
 #include "run_program.h"
 
 #include <QDir>
@@ -11,45 +13,6 @@
 #include <memory>
 
 #include <unistd.h>
-
-namespace {
-
-// psql as a client of the server over TCP, with the password file the code under test gets.
-ProgramRun clientQuery(const PostgresServer& server, const QString& role, const QString& query)
-{
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("PGPASSFILE"), server.passFile());
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    return runProgram(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
-                      {"-X", "-A", "-t", "-w", "-h", "127.0.0.1", "-p",
-                       QString::number(server.port()), "-U", role, "-d", "quorix", "-c", query},
-                      environment);
-}
-
-QString uidOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("Uid:"))
-            return QString::fromLatin1(line.mid(4).simplified().split(' ').value(0));
-    }
-    return {};
-}
-
-// Gone, or a zombie that holds nothing any more.
-bool ended(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-}
-
-}  // namespace
 
 class TestPostgresServer : public QObject {
     Q_OBJECT
@@ -93,12 +56,12 @@ void TestPostgresServer::runsOnItsOwnSocketAndPort()
 
 void TestPostgresServer::runsAsAnUnprivilegedUser()
 {
-    const QString uid = uidOf(server->postmasterPid());
-    QVERIFY(!uid.isEmpty());
+    const qint64 uid = ProcessUid(server->postmasterPid());
+    QVERIFY(uid >= 0);
     if (::geteuid() == 0)
-        QVERIFY2(uid != QStringLiteral("0"), qPrintable(uid));
+        QVERIFY(uid != 0);
     else
-        QCOMPARE(uid, QString::number(::geteuid()));
+        QCOMPARE(uid, qint64(::geteuid()));
 }
 
 void TestPostgresServer::letsRolesInByThePasswordFile_data()
@@ -125,7 +88,8 @@ void TestPostgresServer::letsRolesInByThePasswordFile()
     QCOMPARE(QFile::permissions(server->passFile()),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
-    const ProgramRun run = clientQuery(*server, role, QStringLiteral("SELECT current_user"));
+    const ProgramRun run =
+        server->runClient(role, QStringLiteral("quorix"), QStringLiteral("SELECT current_user"));
     QCOMPARE(run.exitCode == 0, admitted);
     if (admitted)
         QCOMPARE(run.out.trimmed(), role);
@@ -142,7 +106,7 @@ void TestPostgresServer::comesBackAfterACrashWithItsData()
 
     QVERIFY2(server->kill(), qPrintable(server->lastError()));
     QVERIFY(!server->running());
-    QVERIFY(ended(before));
+    QVERIFY(WaitForProcessEnd(before, ProcessEnd::Ended, {}));
     QVERIFY(!server->sql(QStringLiteral("SELECT 1")));
 
     QVERIFY2(server->start(), qPrintable(server->lastError()));
@@ -166,14 +130,9 @@ void TestPostgresServer::holdsATableLocked()
     HeldTableLock lock(*server, QStringLiteral("kept"), QStringLiteral("quorix"));
     QVERIFY2(lock.isHeld(), qPrintable(lock.error()));
 
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("PGPASSFILE"), server->passFile());
     QProcess reader;
-    ProgramLauncher(QStringLiteral("/usr/lib/postgresql/15/bin/psql"), environment)
-        .start(reader, {"-X", "-A", "-t", "-w", "-h", "127.0.0.1", "-p",
-                        QString::number(server->port()), "-U", "line", "-d", "quorix", "-c",
-                        "SELECT n FROM kept"});
+    server->startClient(reader, QStringLiteral("line"), QStringLiteral("quorix"),
+                        QStringLiteral("SELECT n FROM kept"));
     QVERIFY(reader.waitForStarted());
     QVERIFY2(server->waitForLockWaiter(QStringLiteral("line"), QStringLiteral("quorix")),
              qPrintable(server->lastError()));
@@ -190,7 +149,7 @@ void TestPostgresServer::isGoneWithTheObject()
     const QString folder = QFileInfo(server->socketFolder()).path();
     QVERIFY(pid > 0);
     server.reset();
-    QVERIFY(ended(pid));
+    QVERIFY(WaitForProcessEnd(pid, ProcessEnd::Ended, {}));
     QVERIFY(!QDir(folder).exists());
 }
 
