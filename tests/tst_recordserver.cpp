@@ -477,8 +477,10 @@ void TestRecordServer::twoBenchesAtOnce()
     QVERIFY(found);
     QCOMPARE(found->size(), size_t(2 * Count));
     QSet<QString> ids;
-    for (const RecordEntry& record : *found)
+    for (const RecordEntry& record : *found) {
         ids.insert(record.id);
+        QCOMPARE(record.lines.size(), size_t(2));
+    }
     QCOMPARE(ids.size(), qsizetype(2 * Count));
     for (const QString& bench : benches) {
         RecordFilter filter;
