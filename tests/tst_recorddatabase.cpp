@@ -1,3 +1,4 @@
+#include "argument_bytes.h"
 #include "file_bytes.h"
 #include "quorix_version.h"
 #include "record_database.h"
@@ -124,6 +125,8 @@ private slots:
     void waitingUntilForwarded();
     void labelStoredAsWritten_data();
     void labelStoredAsWritten();
+    void labelWithAByteNotText();
+    void sameRecordTwice();
     void twoConnectionsShareTheFile();
     void newerSchemaLeftAlone();
     void damagedStore_data();
@@ -327,6 +330,44 @@ void TestRecordDatabase::labelStoredAsWritten()
     QVERIFY2(found, qPrintable(s.error));
     QCOMPARE(unitsOf(*found), QStringList{label});
     QCOMPARE(s.store.find({}, s.error)->size(), std::size_t(2));
+}
+
+// A label read with a byte that is no UTF-8 is kept as the JSON-lines record keeps it, and found
+// again by the label as it came.
+void TestRecordDatabase::labelWithAByteNotText()
+{
+    OpenStore s;
+    QVERIFY2(s.opened, qPrintable(s.error));
+    OperationResult result = TransferResult({}, 1);
+    UnitRecord unit;
+    unit.unit = BytesAsWord("SN-\xff-1");
+    unit.portName = "COM1";
+    unit.result = &result;
+    const RecordEntry record = MakeRecordEntry({}, unit, "bench-1", {});
+    QCOMPARE(record.unit, QStringLiteral("SN-\uFFFD-1"));
+    QVERIFY2(s.store.add({record}, s.error), qPrintable(s.error));
+    RecordFilter filter;
+    filter.unit = unit.unit;
+    const auto found = s.store.find(filter, s.error);
+    QVERIFY2(found, qPrintable(s.error));
+    QCOMPARE(unitsOf(*found), QStringList{record.unit});
+}
+
+// A record added again (a forward repeated after a cut) stays one record with its lines once.
+void TestRecordDatabase::sameRecordTwice()
+{
+    OpenStore s;
+    QVERIFY2(s.opened, qPrintable(s.error));
+    RecordEntry record = entry("once", Monday);
+    QVERIFY2(s.store.add({record}, s.error), qPrintable(s.error));
+    record.unit = QStringLiteral("changed");
+    QVERIFY2(s.store.add({record, entry("other", Monday)}, s.error), qPrintable(s.error));
+    const auto found = s.store.find({}, s.error);
+    QVERIFY2(found, qPrintable(s.error));
+    QCOMPARE(unitsOf(*found).size(), 2);
+    QVERIFY(unitsOf(*found).contains(QStringLiteral("once")));
+    for (const RecordEntry& each : *found)
+        QCOMPARE(each.lines.size(), std::size_t(2));
 }
 
 void TestRecordDatabase::twoConnectionsShareTheFile()
