@@ -39,6 +39,7 @@ private slots:
     void yieldPerDayAndBench();
     void statusWithNothingWaiting();
     void serverDownHoldsNoUnitBack();
+    void twoRunsAtOnceLoseNothing();
     void storeThatFails_data();
     void storeThatFails();
     void labelFoundAsWritten_data();
@@ -460,6 +461,48 @@ void TestCliStore::serverDownHoldsNoUnitBack()
                  QStringLiteral("quorix-cli: warning: the records server did not answer: ")),
              qPrintable(history.err));
     QVERIFY(history.out.startsWith("1 record of \"A1\" in " + shell.storePath()));
+}
+
+// Two runs on two devices share the bench's store at the same time: every unit of both in it,
+// and neither warns.
+void TestCliStore::twoRunsAtOnceLoseNothing()
+{
+    SimDevice first;
+    SimDevice second;
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    Shell shell;
+    const int units = 25;
+    QByteArray labels[2];
+    for (int unit = 0; unit < units; ++unit) {
+        labels[0] += "first-" + QByteArray::number(unit) + '\n';
+        labels[1] += "second-" + QByteArray::number(unit) + '\n';
+    }
+    QProcess runs[2];
+    shell.start(runs[0], runArguments(shell, first));
+    QStringList arguments = runArguments(shell, second);
+    arguments[5] = shell.path(QStringLiteral("second.csv"));
+    shell.start(runs[1], arguments);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(runs[i].waitForStarted());
+        runs[i].write(labels[i]);
+        runs[i].closeWriteChannel();
+    }
+    for (QProcess& process : runs) {
+        const Run run = finishProgram(process);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains(QStringLiteral("warning")), qPrintable(run.err));
+    }
+
+    const std::vector<QStringList> rows =
+        parseCsv(shell.run({QStringLiteral("records"), "--csv"}).out.toUtf8());
+    QStringList stored;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        stored << rows[i][1];
+    QCOMPARE(stored.size(), 2 * units);
+    stored.sort();
+    QCOMPARE(stored.removeDuplicates(), 0);
+    QCOMPARE(stored.filter(QStringLiteral("first-")).size(), units);
 }
 
 enum class StoreFault { ReadOnlyFolder, Damaged, NewerSchema, Full };
