@@ -412,7 +412,7 @@ void TestCliStore::statusWithNothingWaiting()
     QCOMPARE(text.exitCode, 0);
     QCOMPARE(text.err, QString());
     QCOMPARE(text.out, "record store: " + shell.storePath()
-                           + "\nrecords server: none named (the records stay on this bench)\n"
+                           + "\nrecord server: none named (the records stay on this bench)\n"
                              "waiting: none\n");
     const QJsonObject json = jsonOf(shell.run(
         {QStringLiteral("records"), QStringLiteral("status"), "--json", "--records-server",
@@ -439,7 +439,7 @@ void TestCliStore::serverDownHoldsNoUnitBack()
     QCOMPARE(int(device.receivedLines().size()), StartLines);
     QCOMPARE(csvRows(shell.path(QStringLiteral("units.csv"))), 1);
     QVERIFY2(send.err.startsWith(QStringLiteral("quorix-cli: warning: 1 record wait on this "
-                                                "bench for the records server: ")),
+                                                "bench for the record server: ")),
              qPrintable(send.err));
     QCOMPARE(send.err.count(u'\n'), 1);
 
@@ -458,7 +458,7 @@ void TestCliStore::serverDownHoldsNoUnitBack()
     const Run history = shell.run({QStringLiteral("history"), QStringLiteral("A1")});
     QCOMPARE(history.exitCode, 0);
     QVERIFY2(history.err.startsWith(
-                 QStringLiteral("quorix-cli: warning: the records server did not answer: ")),
+                 QStringLiteral("quorix-cli: warning: the record server did not answer: ")),
              qPrintable(history.err));
     QVERIFY(history.out.startsWith("1 record of \"A1\" in " + shell.storePath()));
 }

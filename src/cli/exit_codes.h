@@ -35,7 +35,7 @@ inline constexpr ExitStatus CliExitStatuses[] = {
     {int(ExitCode::RecordLost),
      "the record file could not be written or holds other data (what was sent is still reported)"},
     {int(ExitCode::StoreFailed),
-     "history, records: the record store or records server failed (the cause is printed); "
+     "history, records: the record store or record server failed (the cause is printed); "
      "records sync: records still wait"},
     {InterruptedExitBase + 1, "stopped by SIGHUP (the terminal went away)"},
     {InterruptedExitBase + 2, "stopped by SIGINT (Ctrl+C)"},

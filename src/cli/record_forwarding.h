@@ -8,7 +8,7 @@
 #include <chrono>
 #include <mutex>
 
-// The bench's waiting records on their way to the records server while a command runs: the
+// The bench's waiting records on their way to the record server while a command runs: the
 // forwarder's reports kept for the command's last word on them.
 class RecordForwarding {
 public:

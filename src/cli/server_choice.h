@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The records server a command works with: --records-server, else QUORIX_RECORDS_SERVER, else
+// The record server a command works with: --records-server, else QUORIX_RECORDS_SERVER, else
 // the settings file's [Records] Server.
 struct ServerChoice {
     std::optional<ServerAddress> address;  // nothing: none is named, or the URL was refused

@@ -90,7 +90,7 @@ void printStatus(const CliRequest& request, const QString& store,
         return;
     }
     QString text = QStringLiteral("record store: %1\n").arg(TerminalText(store));
-    text += QStringLiteral("records server: %1\n")
+    text += QStringLiteral("record server: %1\n")
                 .arg(server ? TerminalText(server->shown())
                             : QStringLiteral("none named (the records stay on this bench)"));
     text += QStringLiteral("waiting: %1\n").arg(waitingText(waiting));
@@ -192,7 +192,7 @@ ExitCode RunRecordsSync(const CliRequest& request)
     if (!ServerUsable(server))
         return ExitCode::Usage;
     if (!server.address) {
-        printError(QStringLiteral("records sync needs a records server: --records-server URL, "
+        printError(QStringLiteral("records sync needs a record server: --records-server URL, "
                                   "QUORIX_RECORDS_SERVER, or [Records] Server in ")
                    + FromSystemText(settings::FilePath()));
         return ExitCode::Usage;

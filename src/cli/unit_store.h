@@ -12,7 +12,7 @@
 #include <vector>
 
 // The units a command sends, kept in the bench's record store beside the record file, and
-// forwarded from there to the records server when one is named. A store that fails costs only
+// forwarded from there to the record server when one is named. A store that fails costs only
 // its copy: one warning per command, and the units, the record file and the status go on.
 class UnitStore {
 public:
