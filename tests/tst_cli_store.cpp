@@ -20,10 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 #include <vector>
@@ -167,25 +163,12 @@ int csvRows(const QString& path)
     return int(parseCsv(fileBytes(path)).size()) - 1;  // the header row
 }
 
-// The store's folder read-only to the program: for root, whom no mode stops, the program runs as
-// nobody, and what else it uses is opened to it.
-bool prepareReadOnly(Shell& shell, const SimDevice& device)
+// The store's folder read-only: the mode stops root too, as the store heeds it.
+bool makeReadOnly(const Shell& shell)
 {
-    const QString storeFolder = QFileInfo(shell.storePath()).path();
-    if (geteuid() != 0)
-        return QFile::setPermissions(storeFolder, QFile::ReadOwner | QFile::ExeOwner);
-    const passwd* nobody = getpwnam("nobody");
-    if (!nobody)
-        return false;
-    const QByteArray scratch = QFile::encodeName(QFileInfo(shell.path({})).path());
-    const QByteArray own = QFile::encodeName(shell.path(QStringLiteral("own")));
-    if (chmod(scratch.constData(), 0777) != 0 || chmod(own.constData(), 0777) != 0
-        || chmod(device.devicePath().c_str(), 0666) != 0)
-        return false;
-    shell.runThrough({QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
-                      "--regid=" + QString::number(nobody->pw_gid),
-                      QStringLiteral("--clear-groups")});
-    return true;
+    return QFile::setPermissions(QFileInfo(shell.storePath()).path(),
+                                 QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 // A store the program made, then marked as one of a schema far ahead of it.
@@ -354,13 +337,14 @@ void TestCliStore::recordsAsATable()
                                                           "operator +port$"));
     QVERIFY2(header.match(lines[0]).hasMatch(), qPrintable(lines[0]));
     const QString port = QString::fromStdString(device.devicePath());
-    const QStringList outcomes{"refused", "done   ", "done   "};
+    const QStringList outcomes{"refused", "done", "done"};
     const QStringList units{"A1", "B2", "A1"};
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
     for (int i = 1; i <= 3; ++i) {
-        const QStringList cells = lines[i].split(QStringLiteral("  "), Qt::SkipEmptyParts);
+        const QStringList cells = lines[i].split(gap);
         QCOMPARE(cells.size(), 6);
         QCOMPARE(cells[1], units[i - 1]);
-        QCOMPARE(cells[2].trimmed(), outcomes[i - 1].trimmed());
+        QCOMPARE(cells[2], outcomes[i - 1]);
         QCOMPARE(cells[3], Bench);
         QVERIFY(lines[i].endsWith(port));
     }
@@ -534,7 +518,7 @@ void TestCliStore::storeThatFails()
     QVERIFY(QDir().mkpath(shell.path(QStringLiteral("own"))));
     QByteArray before;
     switch (StoreFault(fault)) {
-    case StoreFault::ReadOnlyFolder: QVERIFY(prepareReadOnly(shell, device)); break;
+    case StoreFault::ReadOnlyFolder: QVERIFY(makeReadOnly(shell)); break;
     case StoreFault::Damaged: before = QByteArray(8192, 'x'); break;
     case StoreFault::NewerSchema: QVERIFY(makeNewerStore(shell, device)); break;
     case StoreFault::Full: break;

@@ -11,7 +11,7 @@
 #include "port_run.h"
 #include "report_output.h"
 #include "serial_ports.h"
-#include "server_choice.h"
+#include "chosen_server.h"
 #include "standard_output.h"
 #include "station_context.h"
 #include "stop_signals.h"

@@ -2,9 +2,10 @@
 
 #include "cli_text.h"
 #include "history_report.h"
+#include "record_entry.h"
 #include "record_forwarding.h"
 #include "records_report.h"
-#include "server_choice.h"
+#include "chosen_server.h"
 #include "settings_file.h"
 #include "standard_output.h"
 #include "store_lookup.h"
@@ -119,7 +120,7 @@ ExitCode RunHistory(const CliRequest& request)
     if (!ServerUsable(server))
         return ExitCode::Usage;
     RecordFilter filter;
-    filter.unit = request.unit;
+    filter.unit = StoredLabel(request.unit);  // a byte that is no UTF-8 as the store keeps it
     QString source;
     const auto records = findRecords(server.address, filter, source);
     if (!records)

@@ -1,4 +1,4 @@
-#include "server_choice.h"
+#include "chosen_server.h"
 
 #include "settings_file.h"
 #include "system_text.h"
