@@ -422,8 +422,8 @@ void TestCliStore::serverDownHoldsNoUnitBack()
     QCOMPARE(send.exitCode, 0);
     QCOMPARE(int(device.receivedLines().size()), StartLines);
     QCOMPARE(csvRows(shell.path(QStringLiteral("units.csv"))), 1);
-    QVERIFY2(send.err.startsWith(QStringLiteral("quorix-cli: warning: 1 record wait on this "
-                                                "bench for the record server: ")),
+    QVERIFY2(send.err.startsWith("quorix-cli: warning: 1 record waits on this bench: record "
+                                 "server " + DownServer + ": "),
              qPrintable(send.err));
     QCOMPARE(send.err.count(u'\n'), 1);
 
@@ -435,7 +435,8 @@ void TestCliStore::serverDownHoldsNoUnitBack()
 
     const Run sync = shell.run({QStringLiteral("records"), QStringLiteral("sync")});
     QCOMPARE(sync.exitCode, 8);
-    QVERIFY2(sync.err.startsWith("quorix-cli: 1 record still wait for " + DownServer + ": "),
+    QVERIFY2(sync.err.startsWith("quorix-cli: 1 record still waits: record server "
+                                 + DownServer + ": "),
              qPrintable(sync.err));
 
     // The history still answers, from the bench's own store.
@@ -550,7 +551,8 @@ void TestCliStore::storeThatFails()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(int(device.receivedLines().size()), units * StartLines);
     QCOMPARE(csvRows(shell.path(QStringLiteral("units.csv"))), units);
-    const QString warning = QStringLiteral("quorix-cli: warning: the record store was not written: ");
+    const QString warning =
+        QStringLiteral("quorix-cli: warning: the record store was not written: ");
     QCOMPARE(run.err.count(warning), 1);
     QVERIFY2(run.err.contains(warning + shell.storePath()), qPrintable(run.err));
     QCOMPARE(run.err.count(u'\n'), command == u"run" ? 2 : 1);  // and run's "ready" line
@@ -648,8 +650,8 @@ void TestCliStore::usageErrors_data()
     const QString server = QStringLiteral("--records-server");
     QTest::newRow("history without a unit") << QStringList{"history"}
                                             << "wrong number of arguments for this command";
-    QTest::newRow("history of an empty label") << QStringList{"history", ""}
-                                               << "history takes a unit's label, not an empty word";
+    QTest::newRow("history of an empty label")
+        << QStringList{"history", ""} << "history takes a unit's label, not an empty word";
     QTest::newRow("records of another kind") << QStringList{"records", "delete"}
                                              << "records takes status, sync, yield or "
                                                 "init-server, not \"delete\"";

@@ -214,12 +214,12 @@ ExitCode RunRecordsSync(const CliRequest& request)
         return ExitCode::Success;
     }
     const int left = outcome.waiting >= 0 ? outcome.waiting : before;
-    printError(QStringLiteral("%1 still wait for %2: %3")
-                   .arg(left == 1 ? QStringLiteral("1 record")
-                                  : QStringLiteral("%1 records").arg(left),
-                        shown,
+    printError(QStringLiteral("%1: %2")
+                   .arg(left == 1 ? QStringLiteral("1 record still waits")
+                                  : QStringLiteral("%1 records still wait").arg(left),
                         outcome.error.isEmpty()
-                            ? QStringLiteral("it did not take them within %1 s")
+                            ? QStringLiteral("record server %1 did not take them within %2 s")
+                                  .arg(shown)
                                   .arg(SyncTime.count() / 1000)
                             : outcome.error));
     return ExitCode::StoreFailed;

@@ -42,12 +42,12 @@ void UnitStore::finish()
             ? QStringLiteral("the record server did not take them within %1 s")
                   .arg(RecordForwarding::LastChance.count() / 1000)
             : outcome.error;
-    const QString count = outcome.waiting < 0 ? QStringLiteral("records")
-                          : outcome.waiting == 1 ? QStringLiteral("1 record")
-                              : QStringLiteral("%1 records").arg(outcome.waiting);
+    const QString count = outcome.waiting < 0 ? QStringLiteral("records wait")
+                          : outcome.waiting == 1 ? QStringLiteral("1 record waits")
+                              : QStringLiteral("%1 records wait").arg(outcome.waiting);
     std::fprintf(stderr,
-                 "quorix-cli: warning: %s wait on this bench for the record server: %s (they "
-                 "go with the next unit, or with quorix-cli records sync)\n",
+                 "quorix-cli: warning: %s on this bench: %s (they go with the next unit, or "
+                 "with quorix-cli records sync)\n",
                  qPrintable(count), qPrintable(cause));
 }
 
