@@ -443,7 +443,7 @@ void TestCliStore::serverDownHoldsNoUnitBack()
     const Run history = shell.run({QStringLiteral("history"), QStringLiteral("A1")});
     QCOMPARE(history.exitCode, 0);
     QVERIFY2(history.err.startsWith(
-                 QStringLiteral("quorix-cli: warning: the record server did not answer: ")),
+                 QStringLiteral("quorix-cli: warning: the record server could not be read: ")),
              qPrintable(history.err));
     QVERIFY(history.out.startsWith("1 record of \"A1\" in " + shell.storePath()));
 }

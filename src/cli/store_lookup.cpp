@@ -23,7 +23,7 @@ bool LookUpRecords(const std::optional<ServerAddress>& server, const StoreReadin
         if (readFrom(RecordDatabase::Server(*server), read, error))
             return true;
         std::fprintf(stderr,
-                     "quorix-cli: warning: the record server did not answer: %s; the records "
+                     "quorix-cli: warning: the record server could not be read: %s; the records "
                      "of this bench's own store follow\n",
                      qPrintable(error));
         error.clear();
