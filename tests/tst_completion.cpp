@@ -89,7 +89,8 @@ void TestCompletion::completes_data()
     QTest::newRow("commands") << QStringList{""}
                               << QStringList{"check", "history", "offset", "ports", "records",
                                              "remove-errors", "run", "send"};
-    QTest::newRow("a command begun") << QStringList{"re"} << QStringList{"remove-errors"};
+    QTest::newRow("a command begun") << QStringList{"re"}
+                                     << QStringList{"records", "remove-errors"};
     QTest::newRow("options before a command")
         << QStringList{"--"} << QStringList{"--help", "--json", "--log", "--version"};
     QTest::newRow("configuration files, folders and standard input")
