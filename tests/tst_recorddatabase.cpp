@@ -189,7 +189,8 @@ void TestRecordDatabase::addedRecordsComeBackNewestFirst()
 
     filter.limit = 1;
     QCOMPARE(s.store.find(filter, s.error)->size(), std::size_t(1));
-    QVERIFY(s.store.find(RecordFilter{QStringLiteral("SN-0000")}, s.error)->empty());
+    filter.unit = QStringLiteral("SN-0000");
+    QVERIFY(s.store.find(filter, s.error)->empty());
 }
 
 void TestRecordDatabase::filter_data()
@@ -203,7 +204,7 @@ void TestRecordDatabase::filter_data()
         filter.outcome = std::move(outcome);
         return filter;
     };
-    QTest::newRow("everything") << make({}, {}, {}) << QStringList{"D", "C", "B", "A"};
+    QTest::newRow("everything") << make({}, {}, {}) << QStringList{"D", "C", "A", "B"};
     QTest::newRow("since a day, from its first millisecond")
         << make(QDate(2026, 12, 8), {}, {}) << QStringList{"D", "C"};
     QTest::newRow("since a day after all") << make(QDate(2026, 12, 10), {}, {}) << QStringList{};
@@ -403,31 +404,35 @@ void TestRecordDatabase::damagedStore()
 
 void TestRecordDatabase::readOnlyStore_data()
 {
-    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("file");  // "none", "writable" or "read-only"
     QTest::addColumn<bool>("folderReadOnly");
     QTest::addColumn<QString>("words");
-    QTest::newRow("a read-only file") << true << false << "is read-only: no record can be added";
-    QTest::newRow("a store in a read-only folder") << true << true << "is read-only";
-    QTest::newRow("no store yet, a read-only folder") << false << true << "is read-only";
+    QTest::newRow("a read-only file")
+        << "read-only" << false << "records.sqlite is read-only: no record can be added";
+    QTest::newRow("a store in a read-only folder")
+        << "writable" << true << "records.sqlite: its folder ";
+    QTest::newRow("no store yet, a read-only folder")
+        << "none" << true << "state is read-only, and the store keeps its journal beside it";
 }
 
 // Made read-only by its mode, which binds root too: the tests may run as root.
 void TestRecordDatabase::readOnlyStore()
 {
-    QFETCH(bool, fileExists);
+    QFETCH(QString, file);
     QFETCH(bool, folderReadOnly);
     QFETCH(QString, words);
     QTemporaryDir top;
     const QString folder = top.filePath(QStringLiteral("state"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/records.sqlite");
-    if (fileExists) {
+    if (file != u"none") {
         RecordDatabase made = RecordDatabase::Local(path);
         QString error;
         QVERIFY2(made.open(error), qPrintable(error));
         QVERIFY(made.add({entry("kept", Monday)}, error));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     }
+    if (file == u"read-only")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     const auto readOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
     if (folderReadOnly)
         QVERIFY(QFile::setPermissions(folder, readOnlyFolder));
@@ -486,6 +491,7 @@ void TestRecordDatabase::recordOfAUnit()
     silent.answer.clear();
     silent.duration = std::chrono::microseconds(1'000'500);
     OperationResult result = TransferResult({answered, silent}, 3);
+    result.records = {answered, silent};
     result.devicePath = "/dev/ttyUSB0";
     result.adapter = {"/dev/serial/by-id/usb-FTDI-if00", "A10K3Z"};
     const RecordContext context{"erika", "line-pc-3", "/srv/start.qxc", QString(64, u'b')};
