@@ -62,7 +62,7 @@ const char* const Usage =
     "                  R.jsonl (one JSON object per line)\n"
     "  --unit LABEL    the unit's label in the record of a send\n"
     "  --records-server URL\n"
-    "                  the line's record server, as postgresql://bench@line-db/quorix\n"
+    "                  the line's record server, as postgresql://bench2@line-db/quorix\n"
     "                  (else QUORIX_RECORDS_SERVER, else [Records] Server in the settings\n"
     "                  file); no password in it: it comes from ~/.pgpass or PGPASSFILE\n"
     "  --since DAY     only records from this day (UTC, YYYY-MM-DD) on\n"
@@ -80,7 +80,7 @@ const char* const Usage =
     "goes to the communication log the window keeps, unless --log names another file.\n"
     "Every record of a unit (send --record, run) is also kept in this bench's record\n"
     "store, and forwarded from there to the record server when one is named; a store\n"
-    "or server that fails costs only the store's copy, never a unit or the status.\n";
+    "or server that fails never costs a unit, the record file or the status.\n";
 
 ParsedCommandLine usageError(const QString& text)
 {
