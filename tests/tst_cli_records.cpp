@@ -83,6 +83,8 @@ public:
         set(QStringLiteral("HOME"), scratch.path());
         set(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
         set(QStringLiteral("QUORIX_DEV_DIR"), scratch.path());
+        set(QStringLiteral("XDG_STATE_HOME"), scratch.path());  // the log and the record store
+        unset(QStringLiteral("QUORIX_RECORDS_SERVER"));
         unset(QStringLiteral("DISPLAY"));
     }
     QString path(const QString& name) const { return scratch.filePath(name); }

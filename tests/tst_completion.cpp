@@ -87,9 +87,10 @@ void TestCompletion::completes_data()
     const QStringList devices{dev + "/serial/by-id/usb-Maker_Cable-if00", dev + "/ttyACM3",
                               dev + "/ttyS2", dev + "/ttyUSB0"};
     QTest::newRow("commands") << QStringList{""}
-                              << QStringList{"check", "offset", "ports", "remove-errors", "run",
-                                             "send"};
-    QTest::newRow("a command begun") << QStringList{"re"} << QStringList{"remove-errors"};
+                              << QStringList{"check", "history", "offset", "ports", "records",
+                                             "remove-errors", "run", "send"};
+    QTest::newRow("a command begun") << QStringList{"re"}
+                                     << QStringList{"records", "remove-errors"};
     QTest::newRow("options before a command")
         << QStringList{"--"} << QStringList{"--help", "--json", "--log", "--version"};
     QTest::newRow("configuration files, folders and standard input")
@@ -100,8 +101,8 @@ void TestCompletion::completes_data()
         << QStringList{"--json", "check", "a"} << QStringList{"a.qxc"};
     QTest::newRow("send's options")
         << QStringList{"send", "a.qxc", "--"}
-        << QStringList{"--help", "--json", "--log", "--port", "--record", "--unit",
-                       "--with-offsets"};
+        << QStringList{"--help", "--json", "--log", "--port", "--record", "--records-server",
+                       "--unit", "--with-offsets"};
     QTest::newRow("ports: COM names, mapped ones, devices")
         << QStringList{"send", "a.qxc", "--port", ""} << coms + devices;
     QTest::newRow("COM names begun") << QStringList{"remove-errors", "--port", "COM1"}
@@ -127,7 +128,8 @@ void TestCompletion::completes_data()
         << QStringList{"remove-errors", "--log", "log dir/"} << QStringList{"log dir/old.log"};
     QTest::newRow("run's options, no --json")
         << QStringList{"run", "a.qxc", "--"}
-        << QStringList{"--help", "--log", "--port", "--record", "--with-offsets"};
+        << QStringList{"--help", "--log", "--port", "--record", "--records-server",
+                       "--with-offsets"};
     QTest::newRow("a second port") << QStringList{"send", "a.qxc", "--port", "COM2", "--port",
                                                   "COM1"}
                                    << QStringList{"COM1", "COM12"};
@@ -139,6 +141,35 @@ void TestCompletion::completes_data()
         << QStringList{"send", "a.qxc", "--unit", ""} << QStringList{};
     QTest::newRow("no second file") << QStringList{"check", "a.qxc", ""}
                                     << QStringList{"--json", "--with-offsets"};
+    QTest::newRow("history's options")
+        << QStringList{"history", "SN-1", "--"}
+        << QStringList{"--help", "--json", "--records-server"};
+    QTest::newRow("a unit's label to look up is free text")
+        << QStringList{"history", ""} << QStringList{};
+    QTest::newRow("what records does") << QStringList{"records", ""}
+                                       << QStringList{"init-server", "status", "sync", "yield"};
+    QTest::newRow("records' options")
+        << QStringList{"records", "--"}
+        << QStringList{"--bench", "--csv", "--help", "--outcome", "--records-server", "--since"};
+    QTest::newRow("records yield's options")
+        << QStringList{"records", "--json", "yield", "--"}
+        << QStringList{"--bench", "--help", "--json", "--records-server", "--since"};
+    QTest::newRow("records status's options")
+        << QStringList{"records", "status", "--"}
+        << QStringList{"--help", "--json", "--records-server"};
+    QTest::newRow("records sync's options") << QStringList{"records", "sync", "--"}
+                                            << QStringList{"--help", "--records-server"};
+    QTest::newRow("the server's URL is free text")
+        << QStringList{"records", "init-server", ""} << QStringList{};
+    QTest::newRow("after a filter's value, what records does")
+        << QStringList{"records", "--bench", "b2", "y"} << QStringList{"yield"};
+    QTest::newRow("outcomes, quoted for the shell")
+        << QStringList{"records", "--outcome", ""}
+        << QStringList{"device\\ gone", "done", "no\\ answer", "not\\ opened", "refused",
+                       "stopped\\ by\\ SIGHUP", "stopped\\ by\\ SIGINT",
+                       "stopped\\ by\\ SIGTERM"};
+    QTest::newRow("an outcome begun") << QStringList{"records", "--outcome", "no"}
+                                      << QStringList{"no\\ answer", "not\\ opened"};
 }
 
 void TestCompletion::completes()

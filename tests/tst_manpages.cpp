@@ -78,7 +78,7 @@ void addPrograms()
     QTest::newRow("quorix-sim") << programs + "/quorix-sim" << pages + "/quorix-sim.1"
                                 << QList<int>{0, 1, 2};
     QTest::newRow("quorix-cli") << programs + "/quorix-cli" << pages + "/quorix-cli.1"
-                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 129, 130, 143};
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 129, 130, 143};
 }
 
 }  // namespace

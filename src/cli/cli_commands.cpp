@@ -11,6 +11,7 @@
 #include "port_run.h"
 #include "report_output.h"
 #include "serial_ports.h"
+#include "chosen_server.h"
 #include "standard_output.h"
 #include "station_context.h"
 #include "stop_signals.h"
@@ -156,12 +157,21 @@ DeviceJob sendJob(const CliRequest& request, const Prepared& prepared)
     return job;
 }
 
+// The lines the configuration sends, as the record store keeps them.
+QStringList valuesOf(const Prepared& prepared)
+{
+    QStringList values;
+    for (const std::string& line : prepared.lines)
+        values << FromSystemText(withoutLineEnd(line));
+    return values;
+}
+
 Recording recordingOf(const CliRequest& request, const Prepared& prepared,
                       const QByteArray& bytes)
 {
     return {RecordFile(request.record, *RecordFile::formatOf(request.record),
                        "; give --record a new file"),
-            StationContext(FromSystemText(prepared.file.name), bytes)};
+            StationContext(FromSystemText(prepared.file.name), bytes), nullptr};
 }
 
 ExitCode refused(const CliRequest& request, QJsonObject json, const UserMessage& message)
@@ -234,10 +244,17 @@ ExitCode RunSend(const CliRequest& request)
         return refused(request, json, *prepared.refusal);
     if (request.record.isEmpty())
         return runAndReport(request, sendJob(request, prepared), json);
-    const Recording recording = recordingOf(request, prepared, bytes);
+    const ServerChoice server = ChooseServer(request.recordsServer);
+    if (!ServerUsable(server))
+        return ExitCode::Usage;
+    Recording recording = recordingOf(request, prepared, bytes);
     if (!RecordFileUsable(recording.file))
         return ExitCode::RecordLost;  // before any device is touched
-    return runAndReport(request, sendJob(request, prepared), json, &recording);
+    UnitStore store(valuesOf(prepared), server.address);
+    recording.store = &store;
+    const ExitCode code = runAndReport(request, sendJob(request, prepared), json, &recording);
+    store.finish();
+    return code;
 }
 
 ExitCode RunProduction(const CliRequest& request)
@@ -247,7 +264,17 @@ ExitCode RunProduction(const CliRequest& request)
     const Prepared prepared = prepare(request, messages, &bytes);
     if (prepared.refusal)
         return ExitCode::Refused;
-    return RunUnits(request, sendJob(request, prepared), recordingOf(request, prepared, bytes));
+    const ServerChoice server = ChooseServer(request.recordsServer);
+    if (!ServerUsable(server))
+        return ExitCode::Usage;
+    Recording recording = recordingOf(request, prepared, bytes);
+    if (!RecordFileUsable(recording.file))
+        return ExitCode::RecordLost;
+    UnitStore store(valuesOf(prepared), server.address);
+    recording.store = &store;
+    const ExitCode code = RunUnits(request, sendJob(request, prepared), recording);
+    store.finish();
+    return code;
 }
 
 ExitCode RunOffset(const CliRequest& request)

@@ -4,6 +4,7 @@
 #include "exit_codes.h"
 #include "record_options.h"
 #include "same_device.h"
+#include "store_options.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -35,6 +36,20 @@ const char* const Usage =
     "  ports\n"
     "      list COM1 to COM8, and higher COM names mapped to a device, with the devices\n"
     "      they stand for\n"
+    "  history UNIT [--json]\n"
+    "      every record of the unit, newest first, each with its lines: from the record\n"
+    "      server when one is named, else from this bench's record store\n"
+    "  records [--since DAY] [--bench NAME] [--outcome WORD] [--csv]\n"
+    "      the records, newest first, as a table or as CSV\n"
+    "  records status [--json]\n"
+    "      how many records wait for the record server, the oldest, the last error\n"
+    "  records sync\n"
+    "      forward the waiting records to the record server now\n"
+    "  records yield [--since DAY] [--bench NAME] [--json]\n"
+    "      units done, refused and failed per day and bench\n"
+    "  records init-server URL\n"
+    "      make a PostgreSQL server the line's record server: its tables, and a role\n"
+    "      bench that may add and read records but not change or delete them\n"
     "\n"
     "P is a COM name (COM1 to COM256, resolved as the window does) or a device path;\n"
     "a path without a leading / is taken in the working folder (./ttyUSB0, sims/a).\n"
@@ -46,6 +61,15 @@ const char* const Usage =
     "  --record R      append a record per device to R: R.csv (one row per unit) or\n"
     "                  R.jsonl (one JSON object per line)\n"
     "  --unit LABEL    the unit's label in the record of a send\n"
+    "  --records-server URL\n"
+    "                  the line's record server, as postgresql://bench2@line-db/quorix\n"
+    "                  (else QUORIX_RECORDS_SERVER, else [Records] Server in the settings\n"
+    "                  file); no password in it: it comes from ~/.pgpass or PGPASSFILE\n"
+    "  --since DAY     only records from this day (UTC, YYYY-MM-DD) on\n"
+    "  --bench NAME    only the records of this bench\n"
+    "  --outcome WORD  only records with this outcome: done, refused, \"no answer\",\n"
+    "                  \"device gone\", \"not opened\" or \"stopped by SIGINT\"\n"
+    "  --csv           print CSV instead of a table\n"
     "  --json          print one JSON document instead of lines\n"
     "  --log FILE      keep the communication log in FILE instead of the one the\n"
     "                  window keeps (a log that cannot be written only gives a warning)\n"
@@ -53,7 +77,10 @@ const char* const Usage =
     "  -v, --version   show the version\n"
     "\n"
     "Results go to standard output, messages to standard error. Every exchange also\n"
-    "goes to the communication log the window keeps, unless --log names another file.\n";
+    "goes to the communication log the window keeps, unless --log names another file.\n"
+    "Every record of a unit (send --record, run) is also kept in this bench's record\n"
+    "store, and forwarded from there to the record server when one is named; a store\n"
+    "or server that fails never costs a unit, the record file or the status.\n";
 
 ParsedCommandLine usageError(const QString& text)
 {
@@ -89,18 +116,48 @@ std::optional<CliRequest::Command> commandNamed(const QString& name)
         return C::Ports;
     if (name == u"run")
         return C::Run;
+    if (name == u"history")
+        return C::History;
+    if (name == u"records")
+        return C::Records;
     return std::nullopt;
+}
+
+// The word after "records" that names what it does; nothing when it is none of them.
+std::optional<CliRequest::Command> recordsActionNamed(const QString& word)
+{
+    using C = CliRequest::Command;
+    if (word == u"status")
+        return C::RecordsStatus;
+    if (word == u"sync")
+        return C::RecordsSync;
+    if (word == u"yield")
+        return C::RecordsYield;
+    if (word == u"init-server")
+        return C::RecordsInitServer;
+    return std::nullopt;
+}
+
+qsizetype operandCount(CliRequest::Command command)
+{
+    using C = CliRequest::Command;
+    if (takesFile(command) || command == C::History || command == C::RecordsInitServer)
+        return 1;
+    return command == C::Offset ? 2 : 0;
 }
 
 // The words after the command: FILE, or CHANNEL VALUE, or none.
 QString readOperands(CliRequest& request, const QStringList& words)
 {
     using C = CliRequest::Command;
-    const qsizetype expected = takesFile(request.command) ? 1 : request.command == C::Offset ? 2 : 0;
-    if (words.size() != expected)
+    if (words.size() != operandCount(request.command))
         return QStringLiteral("wrong number of arguments for this command");
     if (takesFile(request.command))
         request.file = words[0];
+    if (request.command == C::History)
+        request.unit = words[0];
+    if (request.command == C::RecordsInitServer)
+        request.recordsServer = words[0];
     if (request.command == C::Offset) {
         if (words[0] != u"receiver" && words[0] != u"transmitter")
             return QStringLiteral("offset takes receiver or transmitter, not \"%1\"").arg(words[0]);
@@ -142,6 +199,13 @@ struct SplitArguments {
     QList<std::pair<qsizetype, QString>> numbers;  // place among the words, number
 };
 
+bool takesValue(const QString& option)
+{
+    static const QStringList options{"--port",           "--record", "--unit",   "--log",
+                                     "--records-server", "--since",  "--bench",  "--outcome"};
+    return options.contains(option);
+}
+
 SplitArguments splitNegativeNumbers(const QStringList& arguments)
 {
     static const QRegularExpression negative(QStringLiteral("^-\\d+$"));
@@ -164,8 +228,7 @@ SplitArguments splitNegativeNumbers(const QStringList& arguments)
         else if (argument == u"--")
             onlyWords = true;
         else
-            valueNext = argument == u"--port" || argument == u"--record"
-                        || argument == u"--unit" || argument == u"--log";
+            valueNext = takesValue(argument);
     }
     return split;
 }
@@ -190,7 +253,13 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption record(QStringLiteral("record"), {}, QStringLiteral("R"));
     const QCommandLineOption unit(QStringLiteral("unit"), {}, QStringLiteral("LABEL"));
     const QCommandLineOption log(QStringLiteral("log"), {}, QStringLiteral("FILE"));
-    parser.addOptions({help, version, port, withOffsets, json, record, unit, log});
+    const QCommandLineOption server(QStringLiteral("records-server"), {}, QStringLiteral("URL"));
+    const QCommandLineOption since(QStringLiteral("since"), {}, QStringLiteral("DAY"));
+    const QCommandLineOption bench(QStringLiteral("bench"), {}, QStringLiteral("NAME"));
+    const QCommandLineOption outcome(QStringLiteral("outcome"), {}, QStringLiteral("WORD"));
+    const QCommandLineOption csv(QStringLiteral("csv"), {});
+    parser.addOptions({help, version, port, withOffsets, json, record, unit, log, server, since,
+                       bench, outcome, csv});
     const SplitArguments split = splitNegativeNumbers(arguments);
     if (!parser.parse(split.forParser))
         return usageError(parser.errorText());
@@ -212,6 +281,15 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
 
     CliRequest request;
     request.command = *command;
+    if (request.command == CliRequest::Command::Records && !words.isEmpty()) {
+        const std::optional<CliRequest::Command> action = recordsActionNamed(words[0]);
+        if (!action)
+            return usageError(
+                QStringLiteral("records takes status, sync, yield or init-server, not \"%1\"")
+                    .arg(words[0]));
+        request.command = *action;
+        words.removeFirst();
+    }
     for (const QString& text : parser.values(port)) {
         const QString name = portNamed(text);
         if (name.isEmpty())
@@ -223,6 +301,10 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
     request.record = parser.value(record);
     request.unit = parser.value(unit);
     request.logFile = parser.value(log);
+    request.recordsServer = parser.value(server);
+    request.bench = parser.value(bench);
+    request.outcome = parser.value(outcome);
+    request.csv = parser.isSet(csv);
     if (parser.isSet(log) && request.logFile.isEmpty())
         return usageError(QStringLiteral("--log takes a file name"));
     const QString operandError = readOperands(request, words);
@@ -240,6 +322,12 @@ ParsedCommandLine ParseCliArguments(const QStringList& arguments)
                                                    parser.isSet(unit));
     if (!recordError.isEmpty())
         return usageError(recordError);
+    const StoreOptionsGiven storeOptions{parser.isSet(server), parser.isSet(since),
+                                         parser.isSet(bench),  parser.isSet(outcome),
+                                         parser.isSet(withOffsets), parser.value(since)};
+    const QString storeError = ReadStoreOptions(request, storeOptions);
+    if (!storeError.isEmpty())
+        return usageError(storeError);
     const QString sameDevice = SameDeviceNamedTwice(request.ports);
     if (!sameDevice.isEmpty())
         return usageError(sameDevice);

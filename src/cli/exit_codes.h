@@ -13,6 +13,8 @@ enum class ExitCode : int {
     ReportLost = 6,     // the report could not be written to standard output, or its reader left
     RecordLost = 7,     // a record could not be written (the devices were configured as told),
                         // or the record file holds something else: then nothing was sent
+    StoreFailed = 8,    // history, records: neither the record store nor the server answered, or
+                        // records still wait for the server after a sync
 };
 
 // Stopped by SIGHUP, SIGINT or SIGTERM: 128 + the signal's number (129, 130, 143), as shells do.
@@ -32,6 +34,9 @@ inline constexpr ExitStatus CliExitStatuses[] = {
      "the report could not be written to standard output (full, closed, or its reader gone)"},
     {int(ExitCode::RecordLost),
      "the record file could not be written or holds other data (what was sent is still reported)"},
+    {int(ExitCode::StoreFailed),
+     "history, records: the record store or record server failed (the cause is printed); "
+     "records sync: records still wait"},
     {InterruptedExitBase + 1, "stopped by SIGHUP (the terminal went away)"},
     {InterruptedExitBase + 2, "stopped by SIGINT (Ctrl+C)"},
     {InterruptedExitBase + 15, "stopped by SIGTERM"},

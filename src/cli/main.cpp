@@ -4,6 +4,7 @@
 #include "quorix_version.h"
 #include "standard_output.h"
 #include "standard_streams.h"
+#include "store_commands.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,18 @@ ExitCode run(const CliRequest& request)
         return RunPorts(request);
     case CliRequest::Command::Run:
         return RunProduction(request);
+    case CliRequest::Command::History:
+        return RunHistory(request);
+    case CliRequest::Command::Records:
+        return RunRecordsExport(request);
+    case CliRequest::Command::RecordsStatus:
+        return RunRecordsStatus(request);
+    case CliRequest::Command::RecordsSync:
+        return RunRecordsSync(request);
+    case CliRequest::Command::RecordsYield:
+        return RunRecordsYield(request);
+    case CliRequest::Command::RecordsInitServer:
+        return RunRecordsInitServer(request);
     }
     return ExitCode::Usage;
 }

@@ -70,7 +70,10 @@ ExitCode WriteRecords(const Recording& recording, const std::vector<PortReport>&
     for (const PortReport& report : reports)
         units.push_back({started, unit, report.portName, &report.result});
     std::string error;
-    if (recording.file.append(recording.context, units, error))
+    const bool written = recording.file.append(recording.context, units, error);
+    if (recording.store)
+        recording.store->keep(recording.context, units);
+    if (written)
         return ExitCode::Success;
     std::fprintf(stderr, "quorix-cli: the record could not be written: %s\n", error.c_str());
     return ExitCode::RecordLost;
@@ -87,8 +90,6 @@ bool RecordFileUsable(const RecordFile& file)
 
 ExitCode RunUnits(const CliRequest& request, const DeviceJob& job, const Recording& recording)
 {
-    if (!RecordFileUsable(recording.file))
-        return ExitCode::RecordLost;
     LabelReader labels;
     const StopSignals stopSignals([&labels](int) { labels.interrupt(); });
     std::fprintf(stderr, "quorix-cli: ready: one unit's label per line (Enter alone: a unit "

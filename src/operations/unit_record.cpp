@@ -211,3 +211,13 @@ QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit)
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
+
+QByteArray CsvRecordField(const QString& text)
+{
+    return csvField(text);
+}
+
+QString CsvRecordLabel(const QString& label)
+{
+    return csvLabel(label);
+}

@@ -35,6 +35,11 @@ QByteArrayList RecordFieldNames();
 // A label's control bytes and bytes that are not UTF-8 are written as \xNN.
 QByteArray CsvRecordHeader();
 QByteArray CsvRecord(const RecordContext& context, const UnitRecord& unit);
+// One CSV field as the record files write it: quoted when it holds a comma, quote, semicolon or
+// line end, and with an apostrophe before a first character a spreadsheet would run as a formula.
+QByteArray CsvRecordField(const QString& text);
+// A label as a CSV record writes it: its bytes that are not UTF-8 and its control bytes as \xNN.
+QString CsvRecordLabel(const QString& label);
 // One record as one line of JSON, ending in LF. A label that is not UTF-8 is written with
 // U+FFFD for each such byte, and its bytes in hex beside it ("unitHex").
 QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit);
