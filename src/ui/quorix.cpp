@@ -348,6 +348,8 @@ void Quorix::setRecordUnits(bool on)
 // Waiting records go to the line's server from now on; its reports reach the status bar here.
 void Quorix::startForwarding()
 {
+    if (!recorder)
+        return;
     recorder->forwardTo(ChosenServerUrl({}), [note = recordsNote](int count, const QString& why) {
         QMetaObject::invokeMethod(
             note, [note, count, why] { note->showWaiting(count, why); }, Qt::QueuedConnection);
@@ -360,7 +362,7 @@ void Quorix::startForwarding()
 // button sends it, and the unit is recorded. The field is ready for the next scan at once.
 void Quorix::onUnitEntered()
 {
-    if (!comm || ui->edit_unit->text().trimmed().isEmpty())
+    if (!comm || !recordsUnits() || ui->edit_unit->text().trimmed().isEmpty())
         return;
     if (sending || scannedUnit || comm->isWaiting()) {
         QTimer::singleShot(UnitRetryMilliseconds, this, &Quorix::onUnitEntered);
