@@ -46,6 +46,9 @@ void TestPackage::controlField_data()
     QTest::newRow("C library") << "Depends" << R"(\blibc6 \(>= )";
     QTest::newRow("Qt widgets") << "Depends" << R"(\blibqt6widgets6 \(>= )";
     QTest::newRow("Qt SVG") << "Depends" << R"(\blibqt6svg6 \(>= )";
+    // The record store's drivers are plugins: named by hand.
+    QTest::newRow("SQLite driver") << "Depends" << R"(\blibqt6sql6-sqlite\b)";
+    QTest::newRow("PostgreSQL driver") << "Recommends" << R"(^libqt6sql6-psql$)";
     QTest::newRow("description")
         << "Description" << R"(^configuration tool for the Quorix sensor device\n .+)";
 }

@@ -82,7 +82,20 @@ public:
     // The server's tables and a role "bench" may insert and read but not change or delete.
     bool initServer(QString& error);
 
+    // Caps the local store's size as a nearly full disk would (SQLite's page limit): an add past
+    // it fails with the words for a full disk. False with the reason when it cannot be set.
+    bool limitSize(qint64 bytes, QString& error);
+
 private:
-    explicit RecordDatabase(QString connection);
+    RecordDatabase(QString connectionName, QString shown, bool isServer);
+    bool openLocal(QString& error);
+    bool openServer(QString& error);
+    bool ready(QString& error) const;  // open, and of the program's schema
+
     QString connection;  // Qt SQL's connection name, unique per object
+    QString shownName;   // the file's path, or the server's URL
+    bool server = false;
+    bool usable = false;  // opened, and of a schema this program knows
+    bool tablesMissing = false;  // a server without the record tables yet (initServer makes them)
+    QString openFailure;  // why it is not usable, once open() was tried
 };

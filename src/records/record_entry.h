@@ -41,3 +41,7 @@ struct RecordEntry {
 // name and the lines the configuration sends. A fresh id every call.
 RecordEntry MakeRecordEntry(const RecordContext& context, const UnitRecord& unit,
                             const QString& bench, const QStringList& values);
+
+// A unit label as the stores keep it: a byte that was not UTF-8 (a stand-in of ArgumentWords)
+// becomes U+FFFD, as in the JSON-lines record. Look a label up in this form.
+QString StoredLabel(const QString& label);

@@ -5,9 +5,8 @@
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 // Forwards the bench's waiting records to the line's server, in its own thread with its own
@@ -32,16 +31,7 @@ public:
     bool settle(std::chrono::milliseconds atMost);
 
 private:
-    void run();
-
-    QString localPath;
-    ServerAddress server;
-    Report report;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool pending = true;  // forward what waits from before, at the start
-    bool busy = false;
-    bool stopping = false;
-    bool lastWentThrough = false;
+    struct Shared;  // with the thread, which may outlive this object when a server hangs
+    std::shared_ptr<Shared> shared;
     std::thread thread;
 };
