@@ -1,8 +1,11 @@
+#include "config_file_commands.h"
 #include "record_database.h"
 #include "records_status.h"
 #include "result_field.h"
 #include "scoped_env.h"
 #include "start_configuration.h"
+#include "tabform1.h"
+#include "tabform2.h"
 #include "window_on_device.h"
 
 #include <QAction>
@@ -322,14 +325,18 @@ void TestUnitRecords::openedFileNamedInRecord()
     rig.window.fileCommands().openFile(path);
 
     scan(rig.window, QStringLiteral("F-1"));
-    QCOMPARE(stored(QStringLiteral("F-1")).at(0).file, path);
-    QCOMPARE(stored(QStringLiteral("F-1")).at(0).fileSha256, QString::fromLatin1(digest.toHex()));
+    const std::vector<RecordEntry> fromFile = stored(QStringLiteral("F-1"));
+    QCOMPARE(fromFile.size(), std::size_t(1));
+    QCOMPARE(fromFile[0].file, path);
+    QCOMPARE(fromFile[0].fileSha256, QString::fromLatin1(digest.toHex()));
 
     // Values changed on the pages are no longer the file's.
     rig.window.comparatorsPage().SetThreshold(0, 90.0);
     scan(rig.window, QStringLiteral("F-2"));
-    QVERIFY(stored(QStringLiteral("F-2")).at(0).file.isEmpty());
-    QVERIFY(stored(QStringLiteral("F-2")).at(0).fileSha256.isEmpty());
+    const std::vector<RecordEntry> changed = stored(QStringLiteral("F-2"));
+    QCOMPARE(changed.size(), std::size_t(1));
+    QVERIFY(changed[0].file.isEmpty());
+    QVERIFY(changed[0].fileSha256.isEmpty());
 }
 
 // A store that cannot take the unit is said in the status bar; the send is as it was and no box
