@@ -58,8 +58,12 @@ RecordsDialog::RecordsDialog(QString local, QString server, QWidget* parent)
     ui->table_lines->setModel(lines);
     for (QTableView* table : {ui->table_records, ui->table_lines}) {
         table->verticalHeader()->hide();
-        table->horizontalHeader()->setStretchLastSection(true);
+        table->setWordWrap(false);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
+    // The label and the answer take the room the others leave.
+    ui->table_records->horizontalHeader()->setSectionResizeMode(UnitColumn, QHeaderView::Stretch);
+    ui->table_lines->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     connect(ui->edit_filter, &QLineEdit::textChanged, this, &RecordsDialog::filterBy);
     connect(ui->table_records->selectionModel(), &QItemSelectionModel::selectionChanged, this,

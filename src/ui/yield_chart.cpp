@@ -128,10 +128,13 @@ void YieldChart::paintEvent(QPaintEvent* /*event*/)
         painter.drawText(bars, Qt::AlignCenter, tr("No units"));
         return;
     }
-    const int dayWidth = std::max(metrics.horizontalAdvance(dayText(shown.back().day)),
-                                  NarrowestBar) + Gap;
-    const int fit = std::max(1, bars.width() / dayWidth);
+    const int narrowest = std::max(metrics.horizontalAdvance(dayText(shown.back().day)),
+                                   NarrowestBar) + Gap;
+    const int fit = std::max(1, bars.width() / narrowest);
     const auto first = shown.size() > std::size_t(fit) ? shown.end() - fit : shown.begin();
+    // A few days get wider bars, up to the widest.
+    const int dayWidth = std::clamp(bars.width() / int(shown.end() - first), narrowest,
+                                    std::max(narrowest, WidestBar + 3 * Gap));
     int most = 1;
     for (auto day = first; day != shown.end(); ++day)
         most = std::max(most, total(*day));
