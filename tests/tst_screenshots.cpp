@@ -343,6 +343,7 @@ void TestScreenshots::recordingUnits()
     const QByteArray port = QByteArray::number(closed.serverPort());
     const ScopedEnv server("QUORIX_RECORDS_SERVER",
                            "postgresql://bench@127.0.0.1:" + port + "/quorix");
+    const ScopedEnv bench("QUORIX_BENCH", "line3-bench2");
     closed.close();
     WindowOnDevice rig;
     QVERIFY(rig.shown());
