@@ -1,3 +1,4 @@
+#include "argument_bytes.h"
 #include "file_bytes.h"
 #include "quorix_version.h"
 #include "record_database.h"
@@ -124,6 +125,8 @@ private slots:
     void waitingUntilForwarded();
     void labelStoredAsWritten_data();
     void labelStoredAsWritten();
+    void labelWithAByteNotText();
+    void sameRecordTwice();
     void twoConnectionsShareTheFile();
     void newerSchemaLeftAlone();
     void damagedStore_data();
@@ -189,7 +192,8 @@ void TestRecordDatabase::addedRecordsComeBackNewestFirst()
 
     filter.limit = 1;
     QCOMPARE(s.store.find(filter, s.error)->size(), std::size_t(1));
-    QVERIFY(s.store.find(RecordFilter{QStringLiteral("SN-0000")}, s.error)->empty());
+    filter.unit = QStringLiteral("SN-0000");
+    QVERIFY(s.store.find(filter, s.error)->empty());
 }
 
 void TestRecordDatabase::filter_data()
@@ -203,7 +207,7 @@ void TestRecordDatabase::filter_data()
         filter.outcome = std::move(outcome);
         return filter;
     };
-    QTest::newRow("everything") << make({}, {}, {}) << QStringList{"D", "C", "B", "A"};
+    QTest::newRow("everything") << make({}, {}, {}) << QStringList{"D", "C", "A", "B"};
     QTest::newRow("since a day, from its first millisecond")
         << make(QDate(2026, 12, 8), {}, {}) << QStringList{"D", "C"};
     QTest::newRow("since a day after all") << make(QDate(2026, 12, 10), {}, {}) << QStringList{};
@@ -328,6 +332,44 @@ void TestRecordDatabase::labelStoredAsWritten()
     QCOMPARE(s.store.find({}, s.error)->size(), std::size_t(2));
 }
 
+// A label read with a byte that is no UTF-8 is kept as the JSON-lines record keeps it, and found
+// again by the label as it came.
+void TestRecordDatabase::labelWithAByteNotText()
+{
+    OpenStore s;
+    QVERIFY2(s.opened, qPrintable(s.error));
+    OperationResult result = TransferResult({}, 1);
+    UnitRecord unit;
+    unit.unit = BytesAsWord("SN-\xff-1");
+    unit.portName = "COM1";
+    unit.result = &result;
+    const RecordEntry record = MakeRecordEntry({}, unit, "bench-1", {});
+    QCOMPARE(record.unit, QStringLiteral("SN-\uFFFD-1"));
+    QVERIFY2(s.store.add({record}, s.error), qPrintable(s.error));
+    RecordFilter filter;
+    filter.unit = unit.unit;
+    const auto found = s.store.find(filter, s.error);
+    QVERIFY2(found, qPrintable(s.error));
+    QCOMPARE(unitsOf(*found), QStringList{record.unit});
+}
+
+// A record added again (a forward repeated after a cut) stays one record with its lines once.
+void TestRecordDatabase::sameRecordTwice()
+{
+    OpenStore s;
+    QVERIFY2(s.opened, qPrintable(s.error));
+    RecordEntry record = entry("once", Monday);
+    QVERIFY2(s.store.add({record}, s.error), qPrintable(s.error));
+    record.unit = QStringLiteral("changed");
+    QVERIFY2(s.store.add({record, entry("other", Monday)}, s.error), qPrintable(s.error));
+    const auto found = s.store.find({}, s.error);
+    QVERIFY2(found, qPrintable(s.error));
+    QCOMPARE(unitsOf(*found).size(), 2);
+    QVERIFY(unitsOf(*found).contains(QStringLiteral("once")));
+    for (const RecordEntry& each : *found)
+        QCOMPARE(each.lines.size(), std::size_t(2));
+}
+
 void TestRecordDatabase::twoConnectionsShareTheFile()
 {
     OpenStore s;
@@ -403,31 +445,35 @@ void TestRecordDatabase::damagedStore()
 
 void TestRecordDatabase::readOnlyStore_data()
 {
-    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("file");  // "none", "writable" or "read-only"
     QTest::addColumn<bool>("folderReadOnly");
     QTest::addColumn<QString>("words");
-    QTest::newRow("a read-only file") << true << false << "is read-only: no record can be added";
-    QTest::newRow("a store in a read-only folder") << true << true << "is read-only";
-    QTest::newRow("no store yet, a read-only folder") << false << true << "is read-only";
+    QTest::newRow("a read-only file")
+        << "read-only" << false << "records.sqlite is read-only: no record can be added";
+    QTest::newRow("a store in a read-only folder")
+        << "writable" << true << "records.sqlite: its folder ";
+    QTest::newRow("no store yet, a read-only folder")
+        << "none" << true << "state is read-only, and the store keeps its journal beside it";
 }
 
 // Made read-only by its mode, which binds root too: the tests may run as root.
 void TestRecordDatabase::readOnlyStore()
 {
-    QFETCH(bool, fileExists);
+    QFETCH(QString, file);
     QFETCH(bool, folderReadOnly);
     QFETCH(QString, words);
     QTemporaryDir top;
     const QString folder = top.filePath(QStringLiteral("state"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/records.sqlite");
-    if (fileExists) {
+    if (file != u"none") {
         RecordDatabase made = RecordDatabase::Local(path);
         QString error;
         QVERIFY2(made.open(error), qPrintable(error));
         QVERIFY(made.add({entry("kept", Monday)}, error));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     }
+    if (file == u"read-only")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     const auto readOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
     if (folderReadOnly)
         QVERIFY(QFile::setPermissions(folder, readOnlyFolder));
@@ -486,6 +532,7 @@ void TestRecordDatabase::recordOfAUnit()
     silent.answer.clear();
     silent.duration = std::chrono::microseconds(1'000'500);
     OperationResult result = TransferResult({answered, silent}, 3);
+    result.records = {answered, silent};
     result.devicePath = "/dev/ttyUSB0";
     result.adapter = {"/dev/serial/by-id/usb-FTDI-if00", "A10K3Z"};
     const RecordContext context{"erika", "line-pc-3", "/srv/start.qxc", QString(64, u'b')};

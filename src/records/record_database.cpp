@@ -15,7 +15,7 @@ namespace {
 const QString SqliteDriver = QStringLiteral("QSQLITE");
 const QString ServerDriver = QStringLiteral("QPSQL");
 constexpr int BusyMilliseconds = 10000;  // several programs of one bench may write at once
-constexpr int ConnectSeconds = 5;         // a dead host never holds a bench longer
+constexpr int ConnectSeconds = 3;         // a dead host never holds a bench longer
 
 QString newConnectionName()
 {

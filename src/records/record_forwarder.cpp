@@ -14,9 +14,9 @@ namespace {
 constexpr int BatchSize = 100;
 constexpr std::chrono::seconds FirstRetry{2};
 constexpr std::chrono::seconds LongestRetry{30};
-// A server that hangs in the middle of a statement holds the thread beyond its connect time:
-// after this the thread is left to end on its own.
-constexpr std::chrono::seconds StopWait{3};
+// Longer than a connection's time-out, so a stop normally finds the thread ended; a server that
+// hangs in the middle of a statement holds it longer, and it is left to end on its own.
+constexpr std::chrono::seconds StopWait{4};
 
 struct Attempt {
     int waiting = 0;
@@ -77,6 +77,8 @@ Attempt forwardWaiting(const QString& localPath, const ServerAddress& address,
     }
     if (!attempt.error.isEmpty())
         server.reset();  // a fresh connection next time: the server may have restarted
+    if (stopping())
+        return attempt;
     local->noteForwardResult(attempt.error);
     QString countError;
     attempt.waiting = local->waitingState(countError).count;

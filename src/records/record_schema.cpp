@@ -105,8 +105,10 @@ bool MakeSchema(QSqlDatabase database, const SqlDialect& dialect, int version, Q
     QSqlQuery query(database);
     QStringList statements;
     // Two benches setting the server up at once would race on its catalogue.
+    // Its notes that a table is there already are no news on a second run.
     if (dialect.server)
-        statements << QStringLiteral("SELECT pg_advisory_xact_lock(4711042)");
+        statements << QStringLiteral("SET LOCAL client_min_messages = warning")
+                   << QStringLiteral("SELECT pg_advisory_xact_lock(4711042)");
     statements << tableStatements(dialect);
     if (dialect.server)
         statements << roleStatements();

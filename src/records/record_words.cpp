@@ -1,6 +1,7 @@
 #include "record_words.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -32,6 +33,12 @@ QString serverCause(const QSqlError& error)
     QStringList parts;
     for (QString line : driverCause(error).split(u'\n', Qt::SkipEmptyParts)) {
         line = line.trimmed();
+        // The statement's text and the mark under it, and the error's code, say nothing to
+        // a person at a bench.
+        static const QRegularExpression noWords(
+            QStringLiteral(R"(^(LINE \d+:.*|\^|\(\w{5}\))$)"));
+        if (noWords.match(line).hasMatch())
+            continue;
         if (line.startsWith(QLatin1String("connection to server")) && line.endsWith(u':'))
             continue;
         const qsizetype failed = line.indexOf(QLatin1String(" failed: "));
