@@ -42,7 +42,8 @@ void RecordsStatus::showState()
     }
     if (!storeError.isEmpty()) {
         parts << tr("%1 not recorded").arg(failedUnit);
-        details << tr("The record of the unit %1 could not be stored: %2").arg(failedUnit, storeError);
+        details << tr("The record of the unit %1 could not be stored: %2")
+                       .arg(failedUnit, storeError);
     }
     if (waitingCount > 0) {
         parts << (waitingCount == 1 ? tr("1 record waiting")
