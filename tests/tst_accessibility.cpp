@@ -4,6 +4,7 @@
 #include "port_assign_dialog.h"
 #include "quorix.h"
 #include "recording_messages.h"
+#include "records_dialog.h"
 #include "result_field.h"
 #include "session_log.h"
 #include "settings_sandbox.h"
@@ -93,6 +94,8 @@ void TestAccessibility::everyControlNamedOnce_data()
     QTest::newRow("communication log") << "log";
     QTest::newRow("Assign Device") << "assign";
     QTest::newRow("About") << "about";
+    QTest::newRow("main window recording units") << "recording";
+    QTest::newRow("Records") << "records";
 }
 
 void TestAccessibility::everyControlNamedOnce()
@@ -103,6 +106,10 @@ void TestAccessibility::everyControlNamedOnce()
     Quorix main(messages);
     QWidget* shown = &main;
     std::unique_ptr<PortAssignDialog> assign;
+    if (window == QLatin1String("recording"))
+        main.setRecordUnits(true);
+    if (window == QLatin1String("records"))
+        shown = &main.showRecords();
     if (window == QLatin1String("log"))
         shown = &main.showCommunicationLog();
     if (window == QLatin1String("about"))
@@ -130,6 +137,7 @@ void TestAccessibility::namesSayWhatControlsDo_data()
         << "checkbox_trm" << "Enable transmitter offset trimming";
     QTest::newRow("receiver offset") << "textb_rcv" << "Receiver offset";
     QTest::newRow("send") << "quorix_connect" << "Send Configuration to Quorix";
+    QTest::newRow("unit") << "edit_unit" << "Unit label";
     // Qt names a combo box by its value on Linux; its name is what it is for.
     QTest::newRow("port") << "combo_com" << "Serial port";
     QTest::newRow("cycle") << "combo_cycle" << "Error removal cycle in seconds";
@@ -162,6 +170,7 @@ void TestAccessibility::labelsNameTheirFields_data()
     QTest::newRow("second lower") << "label_5" << "textb_threshold2_lower";
     QTest::newRow("cycle") << "label_10" << "combo_cycle";
     QTest::newRow("cycle unit") << "label_11" << "combo_cycle";
+    QTest::newRow("unit") << "label_unit" << "edit_unit";
 }
 
 void TestAccessibility::labelsNameTheirFields()

@@ -4,6 +4,7 @@
 #include "simulated_connection.h"
 #include "start_configuration.h"
 #include "stop_signals.h"
+#include "unit_record.h"
 
 #include <QTest>
 
@@ -61,6 +62,7 @@ private slots:
     void stopBeforeTheFirstLine();
     void adapterReadAtTheOpen_data();
     void adapterReadAtTheOpen();
+    void openFailureRecordedAsNotOpened();
 };
 
 void TestOperationRun::resultOfEachJob_data()
@@ -191,6 +193,17 @@ void TestOperationRun::adapterReadAtTheOpen()
              identify ? machine.dev(byId) : QString());
     QCOMPARE(result.adapter.serialNumber, identify ? std::string("A1B2C3") : std::string());
     QCOMPARE(result.devicePath, machine.dev(QStringLiteral("ttyUSB0")).toStdString());
+}
+
+// The window's own result of a port that did not open reads as such in a unit's record.
+void TestOperationRun::openFailureRecordedAsNotOpened()
+{
+    const OperationResult result = OpenFailureResult("COM3", "No such file or directory");
+    QCOMPARE(result.verdict, Verdict::NotOpened);
+    QCOMPARE(result.outcome.verdict, Verdict::NotOpened);
+    QCOMPARE(result.outcome.sent, 0);
+    QCOMPARE(RecordOutcome(result), QStringLiteral("not opened"));
+    QCOMPARE(result.text, std::string("COM3 not opened"));
 }
 
 QTEST_GUILESS_MAIN(TestOperationRun)

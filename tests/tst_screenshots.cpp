@@ -3,6 +3,8 @@
 #include "orvandel.h"
 #include "palettes.h"
 #include "quorix.h"
+#include "record_database.h"
+#include "records_dialog.h"
 #include "result_field.h"
 #include "scratch_machine.h"
 #include "svg_icon.h"
@@ -17,11 +19,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+
+#include <QUuid>
 
 #include <optional>
 
@@ -85,6 +92,8 @@ private slots:
     void iconSheet();
     void failureInPalette_data();
     void failureInPalette();
+    void recordingUnits_data();
+    void recordingUnits();
 
 private:
     bool save(QWidget& widget, const QString& name, const QString& language = "en");
@@ -288,6 +297,81 @@ void TestScreenshots::failureInPalette()
     child<QToolButton>(rig.window, "pictbttn_rcvup")->setEnabled(true);  // as after Enable
     QVERIFY(save(rig.window, QStringLiteral("palette-%1-quorix-offsets").arg(name)));
     QApplication::setPalette(before);
+}
+
+namespace {
+
+// Earlier days of a bench, for the bars above the records.
+std::vector<RecordEntry> earlierUnits()
+{
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const int perDay[][3] = {{14, 1, 0}, {22, 0, 2}, {9, 3, 1}, {18, 2, 0}};
+    std::vector<RecordEntry> units;
+    for (int day = 0; day < 4; ++day) {
+        int number = 0;
+        for (int part = 0; part < 3; ++part) {
+            for (int i = 0; i < perDay[day][part]; ++i, ++number) {
+                RecordEntry unit;
+                unit.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                unit.time = today.addDays(day - 4).addSecs(60 * number);
+                unit.unit = QStringLiteral("SN-%1").arg(4600 + 30 * day + number);
+                unit.bench = QStringLiteral("line3-bench2");
+                unit.outcome = QString::fromLatin1(
+                    part == 0 ? "done" : part == 1 ? "refused" : "no answer");
+                units.push_back(unit);
+            }
+        }
+    }
+    return units;
+}
+
+}  // namespace
+
+void TestScreenshots::recordingUnits_data()
+{
+    QTest::addColumn<QString>("language");
+    addLanguageRows("records");
+}
+
+// The Unit field after three scans with the line's server down, and the records view.
+void TestScreenshots::recordingUnits()
+{
+    QFETCH(QString, language);
+    const PictureLanguage inLanguage(language);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QByteArray port = QByteArray::number(closed.serverPort());
+    const ScopedEnv server("QUORIX_RECORDS_SERVER",
+                           "postgresql://bench@127.0.0.1:" + port + "/quorix");
+    const ScopedEnv bench("QUORIX_BENCH", "line3-bench2");
+    closed.close();
+    WindowOnDevice rig;
+    QVERIFY(rig.shown());
+    {
+        RecordDatabase store = RecordDatabase::Local(RecordDatabase::DefaultLocalPath());
+        QString error;
+        QVERIFY2(store.open(error) && store.add(earlierUnits(), error), qPrintable(error));
+    }
+    rig.window.setRecordUnits(true);
+    auto* field = child<QLineEdit>(rig.window, "edit_unit");
+    for (const char* label : {"SN-4711", "SN-4712", "SN-4713"}) {
+        QTest::keyClicks(field, QLatin1String(label));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QTRY_VERIFY(rig.window.findChild<QLabel*>(QStringLiteral("recordsStatus"))->isVisible());
+    QTest::keyClicks(field, QStringLiteral("SN-47"));  // the next scan under way
+    QVERIFY(save(rig.window, QStringLiteral("quorix-7-unit-field"), language));
+
+    RecordsDialog& records = rig.window.showRecords();
+    QVERIFY(QTest::qWaitForWindowExposed(&records));
+    auto* source = child<QLabel>(records, "label_source");
+    source->setText(source->text().replace(rig.sandbox.stateHome(),
+                                           QStringLiteral("~/.local/state")));
+    records.recordsTable().selectRow(0);
+    QVERIFY(save(records, QStringLiteral("records-view"), language));
+    QTest::keyClicks(&records.filterField(), QStringLiteral("SN-46"));
+    QVERIFY(save(records, QStringLiteral("records-view-filtered"), language));
+    records.close();
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -7,6 +7,9 @@
 #include "orvandel.h"
 #include "port_assign_dialog.h"
 #include "quorix.h"
+#include "record_database.h"
+#include "records_dialog.h"
+#include "records_status.h"
 #include "result_field.h"
 #include "run_program.h"
 #include "scoped_com_mapping.h"
@@ -29,6 +32,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -76,6 +80,9 @@ private slots:
     void germanResultsFit_data();
     void germanResultsFit();
     void germanWindowCutsNothing();
+    void germanUnitFieldFits();
+    void germanRecordsStatus_data();
+    void germanRecordsStatus();
     void numbersStayPointedInGerman();
     void guideInTheWindowsLanguage();
     void guidePicturesInItsLanguage();
@@ -321,6 +328,8 @@ std::unique_ptr<QWidget> makeWindow(const QString& kind, MessageSink& messages, 
         return std::make_unique<LogWindow>(log, messages);
     if (kind == u"user's guide")  // its page: guideInTheWindowsLanguage
         return std::make_unique<UsageGuide>();
+    if (kind == u"records view")
+        return std::make_unique<RecordsDialog>(RecordDatabase::DefaultLocalPath(), QString());
     return std::make_unique<PortAssignDialog>(3);
 }
 
@@ -408,7 +417,8 @@ void TestTranslations::windowsInGerman_data()
 {
     QTest::addColumn<QString>("kind");
     for (const char* kind :
-         {"main window", "about box", "log window", "assign device dialog", "user's guide"})
+         {"main window", "about box", "log window", "assign device dialog", "user's guide",
+          "records view"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -686,6 +696,53 @@ void TestTranslations::germanWindowCutsNothing()
                      qPrintable(widget->objectName()));
         }
     }
+}
+
+// The send button keeps its whole German text beside the Unit field.
+void TestTranslations::germanUnitFieldFits()
+{
+    const WindowTranslations translations(german());
+    SettingsSandbox sandbox;
+    RecordingMessages messages;
+    Quorix window(messages);
+    window.setRecordUnits(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* label = child<QLabel>(window, "label_unit");
+    QCOMPARE(label->text(), QStringLiteral("&Einheit:"));
+    for (QWidget* widget : {static_cast<QWidget*>(&window.sendButton()),
+                            static_cast<QWidget*>(label)})
+        QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
+    auto* field = child<QLineEdit>(window, "edit_unit");
+    const int tenCharacters = field->fontMetrics().horizontalAdvance(QStringLiteral("SN-0000000"));
+    QVERIFY(field->width() >= tenCharacters);
+}
+
+void TestTranslations::germanRecordsStatus_data()
+{
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<QString>("failedUnit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one waits") << 1 << QString() << QString::fromUtf8("1 Datensatz wartet");
+    QTest::newRow("three wait") << 3 << QString() << QString::fromUtf8("3 Datensätze warten");
+    QTest::newRow("not recorded")
+        << 0 << QStringLiteral("SN-1") << QString::fromUtf8("SN-1 nicht aufgezeichnet");
+}
+
+// The status bar's word on the records in German, as the rest of the window.
+void TestTranslations::germanRecordsStatus()
+{
+    QFETCH(int, waiting);
+    QFETCH(QString, failedUnit);
+    QFETCH(QString, shown);
+    const WindowTranslations translations(german());
+    RecordsStatus status;
+    status.showWaiting(waiting, QStringLiteral("connection refused"));
+    if (!failedUnit.isEmpty())
+        status.showStoreResult(failedUnit, QStringLiteral("disk full"));
+    QCOMPARE(status.text(), shown);
+    QVERIFY(!status.toolTip().contains(QStringLiteral("wait on this bench")));
+    QVERIFY(!status.toolTip().contains(QStringLiteral("could not be stored")));
 }
 
 // German words, but the numbers the device gets keep their decimal point.

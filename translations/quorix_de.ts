@@ -1096,6 +1096,38 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <source>The log file cannot be written: %1</source>
         <translation>Die Protokolldatei kann nicht geschrieben werden: %1</translation>
     </message>
+    <message>
+        <source>&amp;Unit:</source>
+        <translation>&amp;Einheit:</translation>
+    </message>
+    <message>
+        <source>Unit label</source>
+        <translation>Etikett der Einheit</translation>
+    </message>
+    <message>
+        <source>Scan or type the unit&apos;s label and press Enter: the configuration is sent and the unit recorded</source>
+        <translation>Etikett der Einheit scannen oder tippen und die Eingabetaste drücken: Die Konfiguration wird gesendet und die Einheit aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>&amp;Records</source>
+        <translation>&amp;Datensätze</translation>
+    </message>
+    <message>
+        <source>Record &amp;Units</source>
+        <translation>Einheiten &amp;aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Setting not saved</source>
+        <translation>Einstellung nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Record Units could not be saved in %1: %2</source>
+        <translation>&quot;Einheiten aufzeichnen&quot; konnte nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Records stay on this bench</source>
+        <translation>Datensätze bleiben auf diesem Prüfplatz</translation>
+    </message>
 </context>
 <context>
     <name>QuorixComm</name>
@@ -1172,6 +1204,128 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
         <location line="+3"/>
         <source>Info</source>
         <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsDialog</name>
+    <message>
+        <source>Quorix Records</source>
+        <translation>Quorix-Datensätze</translation>
+    </message>
+    <message>
+        <source>&amp;Unit label:</source>
+        <translation>&amp;Etikett:</translation>
+    </message>
+    <message>
+        <source>Unit label filter</source>
+        <translation>Filter nach Etikett</translation>
+    </message>
+    <message>
+        <source>Shows only the records whose unit label holds the text typed</source>
+        <translation>Zeigt nur die Datensätze, deren Etikett den getippten Text enthält</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Datensätze</translation>
+    </message>
+    <message>
+        <source>The latest units, newest first: time, unit label, bench and outcome</source>
+        <translation>Die neuesten Einheiten, die neueste zuerst: Zeit, Etikett, Prüfplatz und Ergebnis</translation>
+    </message>
+    <message>
+        <source>Lines of the selected record</source>
+        <translation>Zeilen des gewählten Datensatzes</translation>
+    </message>
+    <message>
+        <source>Each line sent to the unit with its answer and the milliseconds it took</source>
+        <translation>Jede an die Einheit gesendete Zeile mit ihrer Antwort und ihrer Dauer in Millisekunden</translation>
+    </message>
+    <message>
+        <source>&amp;Read Again</source>
+        <translation>&amp;Neu lesen</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Einheit</translation>
+    </message>
+    <message>
+        <source>Bench</source>
+        <translation>Prüfplatz</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Antwort</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Records of the line&apos;s server %1</source>
+        <translation>Datensätze vom Server der Linie %1</translation>
+    </message>
+    <message>
+        <source>The line&apos;s server cannot be read: %1</source>
+        <translation>Der Server der Linie kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Records of this bench, kept in %1</source>
+        <translation>Datensätze dieses Prüfplatzes, gespeichert in %1</translation>
+    </message>
+    <message>
+        <source>No records can be read: %1</source>
+        <translation>Es können keine Datensätze gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>(no answer)</source>
+        <translation>(keine Antwort)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 records shown</source>
+        <translation>%1 von %2 Datensätzen gezeigt</translation>
+    </message>
+</context>
+<context>
+    <name>RecordsStatus</name>
+    <message>
+        <source>%1 not recorded</source>
+        <translation>%1 nicht aufgezeichnet</translation>
+    </message>
+    <message>
+        <source>The record of the unit %1 could not be stored: %2</source>
+        <translation>Der Datensatz der Einheit %1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>1 record waiting</source>
+        <translation>1 Datensatz wartet</translation>
+    </message>
+    <message>
+        <source>%1 records waiting</source>
+        <translation>%1 Datensätze warten</translation>
+    </message>
+    <message>
+        <source>Records wait on this bench for the line&apos;s server.</source>
+        <translation>Datensätze warten auf diesem Prüfplatz auf den Server der Linie.</translation>
+    </message>
+    <message>
+        <source>Records wait on this bench for the line&apos;s server: %1</source>
+        <translation>Datensätze warten auf diesem Prüfplatz auf den Server der Linie: %1</translation>
     </message>
 </context>
 <context>
@@ -1527,6 +1681,38 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
         <location filename="../src/config/value_text.cpp" line="+114"/>
         <source>Use a decimal point: %1</source>
         <translation>Verwenden Sie einen Dezimalpunkt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>YieldChart</name>
+    <message>
+        <source>MM-dd</source>
+        <comment>a day under its bar</comment>
+        <translation>dd.MM.</translation>
+    </message>
+    <message>
+        <source>Units per day</source>
+        <translation>Einheiten pro Tag</translation>
+    </message>
+    <message>
+        <source>%1: %2 done, %3 refused, %4 failed</source>
+        <translation>%1: %2 erledigt, %3 abgelehnt, %4 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>No units</source>
+        <translation>Keine Einheiten</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Erledigt</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
     </message>
 </context>
 </TS>

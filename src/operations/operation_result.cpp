@@ -188,7 +188,14 @@ OperationResult RemoveErrorsResult(const std::vector<ExchangeRecord>& records)
 
 OperationResult OpenFailureResult(const std::string& portName, const std::string& cause)
 {
-    return openFailure(portName, cause, Clock::now());
+    const Clock::time_point now = Clock::now();
+    OperationResult shown = openFailure(portName, cause, now);
+    // A unit's record reads the outcome: nothing went out on a port that did not open.
+    shown.outcome.verdict = Verdict::NotOpened;
+    shown.outcome.portName = portName;
+    shown.outcome.detail = cause;
+    shown.outcome.when = now;
+    return shown;
 }
 
 std::vector<std::string> StoppedTransferResults()

@@ -166,8 +166,6 @@ void ConfigFileCommands::openFile(const QString& chosenName)
     }
     ConfigRecord& record = TheConfigRecord();
     record = opened.record;
-    if (fileUsed)
-        fileUsed(QFile::decodeName(opened.name.c_str()));
 
     // Every member is shown, also those the file did not hold.
     for (int i = Comparator1Upper; i <= Comparator2Lower; ++i)
@@ -176,6 +174,8 @@ void ConfigFileCommands::openFile(const QString& chosenName)
     errors.SetErrorEnabled(record.errorEnabled);
     errors.SetErrorMemory(record.errorMemory);
     errors.SelectCycle(QString::fromStdString(CycleSelectionText(record.cycle)));
+    if (fileUsed)  // the pages hold the file's values now
+        fileUsed(QFile::decodeName(opened.name.c_str()));
 
     // The pages now show the record as it was: say so, or a file of zeros may go to a device.
     if (showNote) {

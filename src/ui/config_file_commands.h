@@ -32,7 +32,8 @@ public:
     // Where a note about the file opened goes ("No Quorix configuration in notes.txt"); an
     // empty note takes it away again.
     void setNoteTarget(std::function<void(const QString& note)> target);
-    // Told the absolute name of each file opened or saved (for the recent files).
+    // Told the absolute name of each file opened or saved (for the recent files), once the pages
+    // hold its values.
     void setUsedTarget(std::function<void(const QString& name)> target);
 
 private:

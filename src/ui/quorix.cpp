@@ -15,8 +15,13 @@
 #include "readable_colour.h"
 #include "recent_files.h"
 #include "recent_files_menu.h"
+#include "record_database.h"
+#include "records_dialog.h"
+#include "records_status.h"
 #include "result_field.h"
+#include "server_address.h"
 #include "session_log.h"
+#include "settings_file.h"
 #include "svg_icon.h"
 #include "tabform1.h"
 #include "tabform2.h"
@@ -24,13 +29,16 @@
 #include "tabform4.h"
 #include "tinted_icon.h"
 #include "transfer.h"
+#include "unit_recorder.h"
 #include "usage_guide.h"
 #include "ui_quorix.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -47,6 +55,8 @@ constexpr Qt::WindowFlags MainWindowFlags = Qt::Window | Qt::CustomizeWindowHint
     | Qt::WindowCloseButtonHint;
 
 constexpr int CloseRetryMilliseconds = 20;
+// A label entered while an exchange runs waits for its end.
+constexpr int UnitRetryMilliseconds = 20;
 // The first look for programs holding the port runs after the window has been drawn (it takes
 // the processor for a while on a busy machine), still well before a person can press.
 constexpr int FirstLookDelayMilliseconds = 200;
@@ -85,6 +95,8 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     showFileNoteColour();
     fileNote->hide();
     ui->statusbar->addWidget(fileNote, 1);  // the room a status text leaves
+    recordsNote = new RecordsStatus(ui->statusbar);
+    ui->statusbar->addPermanentWidget(recordsNote);
     result = new ResultField(ui->statusbar);
     ui->statusbar->addPermanentWidget(result);
 
@@ -114,8 +126,10 @@ Quorix::Quorix(MessageSink& sink, QWidget* parent)
     initActionsConnections();
     initDocumentCommands();
     setTabOrder(ui->toolb_1, ui->quorix_connect);
-    setTabOrder(ui->quorix_connect, ui->tabctrl_1);
+    setTabOrder(ui->quorix_connect, ui->edit_unit);
+    setTabOrder(ui->edit_unit, ui->tabctrl_1);
     setUp();
+    initRecords();
     fixGeometry();
 }
 
@@ -234,7 +248,10 @@ ConfigFileCommands& Quorix::fileCommands()
     files = std::make_unique<ConfigFileCommands>(*this, *comparators, *offsetAdjustment,
                                                  *errorHandling, messages);
     files->setNoteTarget([this](const QString& note) { showFileNote(note); });
-    files->setUsedTarget([](const QString& name) { recent::Add(name); });
+    files->setUsedTarget([this](const QString& name) {
+        recent::Add(name);
+        noteConfigFile(name);
+    });
     return *files;
 }
 
@@ -285,6 +302,116 @@ void Quorix::onSendClicked()
     sending = false;
 }
 
+// Units entered with a label are recorded: the setting, the Unit field and the records view.
+void Quorix::initRecords()
+{
+    recorder = std::make_unique<UnitRecorder>(RecordDatabase::DefaultLocalPath());
+    const std::optional<std::string> stored =
+        settings::Value(settings::ReadAll(), "Records", "RecordUnits");
+    const bool on = stored && QString::fromStdString(*stored).trimmed().toLower() == u"true";
+    ui->item_record_units->setChecked(on);
+    ui->label_unit->setVisible(on);
+    ui->edit_unit->setVisible(on);
+    if (on)
+        startForwarding();
+    connect(ui->item_record_units, &QAction::toggled, this, &Quorix::setRecordUnits);
+    connect(ui->edit_unit, &QLineEdit::returnPressed, this, &Quorix::onUnitEntered);
+    connect(ui->item_records, &QAction::triggered, this, [this] { showRecords(); });
+}
+
+bool Quorix::recordsUnits() const
+{
+    return ui->item_record_units->isChecked();
+}
+
+void Quorix::setRecordUnits(bool on)
+{
+    if (ui->item_record_units->isChecked() != on) {
+        ui->item_record_units->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    ui->label_unit->setVisible(on);
+    ui->edit_unit->setVisible(on);
+    const ini::FileResult written =
+        settings::Write("Records", "RecordUnits", std::string(on ? "true" : "false"));
+    recordsNote->showProblem(written ? QString() : tr("Setting not saved"),
+                             written ? QString()
+                                     : tr("Record Units could not be saved in %1: %2")
+                                           .arg(QString::fromStdString(settings::FilePath()),
+                                                QString::fromStdString(written.reason)));
+    if (!on)
+        return;
+    startForwarding();
+    ui->edit_unit->setFocus();
+}
+
+// Waiting records go to the line's server from now on; its reports reach the status bar here.
+void Quorix::startForwarding()
+{
+    if (!recorder)
+        return;
+    recorder->forwardTo(ChosenServerUrl({}), [note = recordsNote](int count, const QString& why) {
+        QMetaObject::invokeMethod(
+            note, [note, count, why] { note->showWaiting(count, why); }, Qt::QueuedConnection);
+    });
+    if (!recorder->serverProblem().isEmpty())
+        recordsNote->showProblem(tr("Records stay on this bench"), recorder->serverProblem());
+}
+
+// A scanner types the label and Enter: the unit's configuration goes out as a click of the send
+// button sends it, and the unit is recorded. The field is ready for the next scan at once.
+void Quorix::onUnitEntered()
+{
+    if (!comm || !recordsUnits() || ui->edit_unit->text().trimmed().isEmpty())
+        return;
+    if (sending || scannedUnit || comm->isWaiting()) {
+        QTimer::singleShot(UnitRetryMilliseconds, this, &Quorix::onUnitEntered);
+        return;
+    }
+    scannedUnit = UnitRecord{std::chrono::system_clock::now(), ui->edit_unit->text(), {}, {}};
+    scannedValues = takeSnapshot();
+    ui->edit_unit->clear();
+    ui->quorix_connect->click();
+    scannedUnit.reset();  // when nothing was reported (the press gave up)
+    ui->edit_unit->setFocus();
+}
+
+// Never a box: on a line, a box per unit would stop the next scan.
+void Quorix::recordScannedUnit(const OperationResult& outcome)
+{
+    UnitRecord unit = *std::exchange(scannedUnit, std::nullopt);
+    if (!recorder)
+        return;
+    unit.portName = comm ? comm->portName() : std::string();
+    unit.result = &outcome;
+    recordsNote->showStoreResult(unit.unit, recorder->record(unit, scannedValues));
+}
+
+// The file the pages hold now: a unit sent its values names it and its digest.
+void Quorix::noteConfigFile(const QString& name)
+{
+    if (!recorder)
+        return;
+    QFile file(name);
+    std::optional<QByteArray> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    recorder->setConfigFile(name, bytes, takeSnapshot());
+}
+
+RecordsDialog& Quorix::showRecords()
+{
+    if (!recordsDialog)
+        recordsDialog = new RecordsDialog(RecordDatabase::DefaultLocalPath(),
+                                          ChosenServerUrl({}), this);
+    else
+        recordsDialog->reload();
+    recordsDialog->show();
+    recordsDialog->raise();
+    recordsDialog->activateWindow();
+    return *recordsDialog;
+}
+
 void Quorix::SendConfiguration()
 {
     // A box about the transfer comes after its end is in the log and in the result field.
@@ -292,6 +419,7 @@ void Quorix::SendConfiguration()
     const TransferValues values = takeSnapshot();
     DeviceJob transfer;
     transfer.configuration = values;
+    transfer.identifyAdapter = scannedUnit.has_value();  // the unit's record names the adapter
     const OperationResult sent = RunOperation(*comm, transfer, [this](const std::string& text) {
         setStatusText(QString::fromStdString(text));
     });
@@ -301,6 +429,8 @@ void Quorix::SendConfiguration()
 void Quorix::showResult(const OperationResult& outcome, const std::function<bool()>& stillCurrent)
 {
     result->showResult(outcome);
+    if (scannedUnit)  // the scanned unit's send, or the open that failed for it
+        recordScannedUnit(outcome);
     resultStillCurrent = stillCurrent;
     checkResultCurrent();  // a value may have been changed while the exchange ran
     updateFileState();
@@ -449,6 +579,7 @@ void Quorix::shutdown()
     if (!comm)
         return;
     storeSelectedPort();
+    recorder.reset();  // its forwarder reports to the status bar: it ends first
     comm.reset();
     settings.reset();
 }

@@ -2,8 +2,12 @@
 
 #include <QMainWindow>
 
+#include "unit_record.h"
+#include "transfer.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui { class Quorix; }
 class ConfigFileCommands;
@@ -24,14 +28,16 @@ class QAction;
 class QLabel;
 class QuorixComm;
 class RecentFilesMenu;
+class RecordsDialog;
+class RecordsStatus;
 class ResultField;
 class SessionLog;
 class TabForm1;
 class TabForm2;
 class TabForm3;
 class TabForm4;
+class UnitRecorder;
 struct OperationResult;
-struct TransferValues;
 
 // The main window: menu, tool bar, the four pages, the send button and the status line. It owns
 // the device connection and the port settings from its creation to its close.
@@ -62,6 +68,12 @@ public:
     UsageGuide* usageGuide() { return guide; }
     RecentFilesMenu& recentFiles() { return *recent; }
     ResultField& resultField() { return *result; }
+    // Whether a label entered in the Unit field sends the configuration and records the unit.
+    bool recordsUnits() const;
+    void setRecordUnits(bool on);
+    RecordsStatus& recordsStatus() { return *recordsNote; }
+    // The latest unit records, made the first time they are asked for and read afresh each time.
+    RecordsDialog& showRecords();
     ExchangeLogFile& logFile() { return *exchangeFile; }
     // The look for programs holding the selected port, kept ready; null once closed.
     HolderWatch* holderWatch();
@@ -87,6 +99,11 @@ private:
     void showGuide();
     void onPortOpened();
     void onSendClicked();
+    void initRecords();
+    void startForwarding();
+    void onUnitEntered();
+    void recordScannedUnit(const OperationResult& outcome);
+    void noteConfigFile(const QString& name);
     void showResult(const OperationResult& outcome, const std::function<bool()>& stillCurrent);
     void checkResultCurrent();
     void updateFileState();
@@ -116,6 +133,12 @@ private:
     QLabel* statusLine = nullptr;
     ElidedLabel* fileNote = nullptr;  // about the file opened last, when there is something to say
     ResultField* result = nullptr;
+    RecordsStatus* recordsNote = nullptr;
+    RecordsDialog* recordsDialog = nullptr;  // made at its first showing
+    std::unique_ptr<UnitRecorder> recorder;
+    // The unit whose label was entered, while its configuration is sent, and the values sent.
+    std::optional<UnitRecord> scannedUnit;
+    TransferValues scannedValues;
     LogWindow* logWindow = nullptr;
     UsageGuide* guide = nullptr;  // made at its first showing
     RecentFilesMenu* recent = nullptr;
