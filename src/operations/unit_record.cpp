@@ -90,18 +90,6 @@ bool hasStandIns(const QString& label)
     return false;
 }
 
-// The label as text: each byte that is not UTF-8 as U+FFFD, so that the file stays UTF-8; its
-// bytes go beside it (unitHex).
-QString labelText(const QString& label)
-{
-    QString text = label;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (StandInByte(label, i))
-            text[i] = QChar::ReplacementCharacter;
-    }
-    return text;
-}
-
 // The label for a CSV cell: a byte that is not UTF-8, and a control byte that is no line end or
 // tab (NUL, an escape from a scanner), as \xNN, the way the report on the terminal shows them.
 QString csvLabel(const QString& label)
@@ -203,7 +191,7 @@ QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit)
         object.insert(QLatin1String(FieldNames[i]),
                       i == LinesField ? QJsonValue(linesJson(*unit.result)) : fields[i]);
     }
-    object.insert(QLatin1String(FieldNames[UnitField]), labelText(unit.unit));
+    object.insert(QLatin1String(FieldNames[UnitField]), RecordLabelText(unit.unit));
     if (hasStandIns(unit.unit)) {
         const std::string bytes = ArgumentBytes(unit.unit);
         object.insert(QStringLiteral("unitHex"),
@@ -220,4 +208,16 @@ QByteArray CsvRecordField(const QString& text)
 QString CsvRecordLabel(const QString& label)
 {
     return csvLabel(label);
+}
+
+// Each byte that is not UTF-8 as U+FFFD, so that the file stays UTF-8; its bytes go beside it
+// (unitHex).
+QString RecordLabelText(const QString& label)
+{
+    QString text = label;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (StandInByte(label, i))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
 }

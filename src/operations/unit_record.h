@@ -40,6 +40,8 @@ QByteArray CsvRecord(const RecordContext& context, const UnitRecord& unit);
 QByteArray CsvRecordField(const QString& text);
 // A label as a CSV record writes it: its bytes that are not UTF-8 and its control bytes as \xNN.
 QString CsvRecordLabel(const QString& label);
+// The label as JSON lines and the record store keep it: a byte that is not UTF-8 as U+FFFD.
+QString RecordLabelText(const QString& label);
 // One record as one line of JSON, ending in LF. A label that is not UTF-8 is written with
 // U+FFFD for each such byte, and its bytes in hex beside it ("unitHex").
 QByteArray JsonRecord(const RecordContext& context, const UnitRecord& unit);

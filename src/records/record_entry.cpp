@@ -1,6 +1,5 @@
 #include "record_entry.h"
 
-#include "argument_bytes.h"
 #include "exchange_log.h"
 #include "quorix_version.h"
 #include "system_text.h"
@@ -36,12 +35,7 @@ std::vector<RecordLine> recordLines(const OperationResult& result)
 
 QString StoredLabel(const QString& label)
 {
-    QString text = label;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (StandInByte(label, i))
-            text[i] = QChar::ReplacementCharacter;
-    }
-    return text;
+    return RecordLabelText(label);
 }
 
 RecordEntry MakeRecordEntry(const RecordContext& context, const UnitRecord& unit,
