@@ -61,6 +61,12 @@ FunctionEnd
   !insertmacro ${Do} "." "libwinpthread-1.dll"
   !insertmacro ${Do} "platforms" "qwindows.dll"
   !insertmacro ${Do} "styles" "qwindowsvistastyle.dll"
+  !ifdef RECORD_STORE
+    !insertmacro ${Do} "." "Qt6Sql.dll"
+    !insertmacro ${Do} "." "libpq.dll"
+    !insertmacro ${Do} "sqldrivers" "qsqlite.dll"
+    !insertmacro ${Do} "sqldrivers" "qsqlpsql.dll"
+  !endif
 !macroend
 
 !macro InstallFile Folder Name
@@ -105,6 +111,7 @@ Section "un.${APP}" UnSecProgram
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR\platforms"
   RMDir "$INSTDIR\styles"
+  RMDir "$INSTDIR\sqldrivers"
   RMDir "$INSTDIR"  ; only when empty: files the user put there stay
 
   Delete "$SMPROGRAMS\${APP}.lnk"
