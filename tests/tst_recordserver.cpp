@@ -110,6 +110,7 @@ private slots:
     void refusedForward();
     void twoBenchesAtOnce();
     void labelWithSqlStoredAsWritten();
+    void filtersWithSqlInThem();
 
 private:
     ServerAddress superuser(const QString& database) const;
@@ -526,6 +527,57 @@ void TestRecordServer::labelWithSqlStoredAsWritten()
     const auto none = onServer(database, filter);
     QVERIFY(none);
     QCOMPARE(none->size(), size_t(0));
+}
+
+// The export's and the yield's filters on the server: a day, a bench, an outcome and a limit,
+// words that are SQL among them, all bound.
+void TestRecordServer::filtersWithSqlInThem()
+{
+    const QString database = QStringLiteral("filters");
+    QString error;
+    QVERIFY2(makeLineDatabase(database, error), qPrintable(error));
+    const QDate monday(2026, 12, 7);
+    std::vector<RecordEntry> records = sampleRecords(QStringLiteral("f"), 4);
+    for (RecordEntry& record : records)
+        record.time = QDateTime(monday, QTime(8, 30), Qt::UTC);
+    records[0].time = records[0].time.addDays(-1);
+    records[1].outcome = QStringLiteral("refused");
+    records[2].bench = QStringLiteral("f' OR '1'='1");
+    records[3].outcome = QStringLiteral("done'); DELETE FROM records; --");
+    RecordDatabase line = RecordDatabase::Server(address(BenchLogin, database));
+    QVERIFY2(line.open(error), qPrintable(error));
+    QVERIFY2(line.add(records, error), qPrintable(error));
+
+    RecordFilter refused;
+    refused.since = monday;
+    refused.bench = QStringLiteral("f");
+    refused.outcome = QStringLiteral("refused");
+    refused.limit = 5;
+    const auto found = line.find(refused, error);
+    QVERIFY2(found, qPrintable(error));
+    QCOMPARE(unitsOf(*found), QStringList{records[1].unit});
+    RecordFilter sqlOutcome;
+    sqlOutcome.outcome = records[3].outcome;
+    QCOMPARE(unitsOf(line.find(sqlOutcome, error).value_or(std::vector<RecordEntry>{})),
+             QStringList{records[3].unit});
+
+    RecordFilter sqlBench;
+    sqlBench.bench = records[2].bench;
+    const auto days = line.yield(sqlBench, error);
+    QVERIFY2(days, qPrintable(error));
+    QCOMPARE(days->size(), size_t(1));
+    QCOMPARE(days->front().day, monday);
+    QCOMPARE(days->front().bench, records[2].bench);
+    QCOMPARE(days->front().done, 1);
+    RecordFilter sinceMonday;
+    sinceMonday.since = monday;
+    sinceMonday.bench = QStringLiteral("f");
+    const auto ofBench = line.yield(sinceMonday, error);
+    QVERIFY2(ofBench && ofBench->size() == 1, qPrintable(error));
+    QCOMPARE(ofBench->front().refused, 1);
+    QCOMPARE(ofBench->front().failed, 1);
+    QCOMPARE(ofBench->front().done, 0);
+    QCOMPARE(unitsArrived(database), unitsOf(records));
 }
 
 QTEST_GUILESS_MAIN(TestRecordServer)
