@@ -157,11 +157,10 @@ std::optional<std::vector<RecordEntry>> RecordDatabase::find(const RecordFilter&
     if (!ready(error))
         return std::nullopt;
     const SqlDialect dialect{server};
+    const BoundSql tail =
+        FilterSql(filter, dialect, QStringLiteral(" ORDER BY time DESC, id DESC"));
     QSqlError failure;
-    auto records = readRecords(QSqlDatabase::database(connection, false), dialect,
-                               FilterSql(filter, dialect, QStringLiteral(" ORDER BY time DESC, "
-                                                                         "id DESC")),
-                               failure);
+    auto records = readRecords(QSqlDatabase::database(connection, false), dialect, tail, failure);
     if (!records)
         error = failureWords(failure);
     return records;
