@@ -1,6 +1,8 @@
 // quorix-cli's records of units (send --record, run) against simulated devices on
 // pseudo-terminals, written to real files and read back as a spreadsheet program or a JSON
 // reader would.
+#include "csv_rows.h"
+#include "file_bytes.h"
 #include "file_size_limit.h"
 #include "run_program.h"
 #include "scoped_env.h"
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using Record = QMap<QString, QString>;  // field name -> value; "lines" as the CSV cell has it
@@ -101,62 +104,14 @@ QStringList sendArguments(const QString& record, const QStringList& ports)
     return arguments << QStringLiteral("--record") << record;
 }
 
-// RFC 4180: fields split at commas, quoted ones may hold commas, doubled quotes and line ends;
-// rows end at CR LF or LF outside quotes.
-std::vector<QStringList> parseCsv(const QByteArray& bytes)
-{
-    std::vector<QStringList> rows;
-    QStringList row;
-    QByteArray field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
-                field += bytes[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row << QString::fromUtf8(field);
-            field.clear();
-        } else if (c == '\n') {
-            row << QString::fromUtf8(field);
-            rows.push_back(row);
-            row.clear();
-            field.clear();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (!field.isEmpty() || !row.isEmpty())
-        rows.push_back(row << QString::fromUtf8(field));
-    return rows;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The records of a file in either format; CSV rows keyed by the header row. A line that is not
 // a whole record fails the test that reads it.
 std::vector<Record> readRecords(const QString& path)
 {
     std::vector<Record> records;
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readBytes(path);
     if (path.endsWith(QLatin1String(".csv"))) {
-        const std::vector<QStringList> rows = parseCsv(bytes);
+        const std::vector<QStringList> rows = CsvRows(bytes);
         for (std::size_t i = 1; i < rows.size(); ++i) {
             Record record;
             for (qsizetype column = 0; column < rows[0].size(); ++column)
@@ -202,7 +157,7 @@ QString linesWithoutTimes(const QString& cell)
 QString startFileSha256()
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(fileBytes(StartFile), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(readBytes(StartFile), QCryptographicHash::Sha256).toHex());
 }
 
 QStringList formats()
@@ -267,7 +222,7 @@ void TestCliRecords::recordPerDevice()
     const std::vector<Record> records = readRecords(recordPath);
     QCOMPARE(records.size(), std::size_t(1));
     const Record& record = records[0];
-    QVERIFY2(!record.contains(QStringLiteral("<broken>")), qPrintable(fileBytes(recordPath)));
+    QVERIFY2(!record.contains(QStringLiteral("<broken>")), qPrintable(readBytes(recordPath)));
     const QDateTime time =
         QDateTime::fromString(record[QStringLiteral("time")], Qt::ISODateWithMs);
     QVERIFY(time.isValid());
@@ -336,9 +291,9 @@ void TestCliRecords::adapterIdentity()
     const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(scratch.path()));  // the log too
     const QString recordPath = scratch.filePath(QStringLiteral("units.jsonl"));
     for (const QString& port : {machine.dev(QStringLiteral("ttyUSB0")), machine.dev(byId)}) {
-        QProcess process;
-        process.start(QStringLiteral(QUORIX_CLI_PATH), sendArguments(recordPath, {port}));
-        QCOMPARE(finishProgram(process).exitCode, 0);
+        const Run run =
+            runProgram(QStringLiteral(QUORIX_CLI_PATH), sendArguments(recordPath, {port}));
+        QCOMPARE(run.exitCode, 0);
     }
     const std::vector<Record> records = readRecords(recordPath);
     QCOMPARE(records.size(), std::size_t(2));
@@ -354,19 +309,19 @@ void TestCliRecords::csvHeaderOnlyInANewFile()
     QVERIFY(device.start());
     Shell shell;
     const QString recordPath = shell.path(QStringLiteral("units.csv"));
-    QVERIFY(writeFile(recordPath, {}));  // empty counts as new
+    QVERIFY(writeBytes(recordPath, {}));  // empty counts as new
     const QStringList arguments =
         sendArguments(recordPath, {QString::fromStdString(device.devicePath())});
 
     QCOMPARE(shell.run(arguments).exitCode, 0);
     QCOMPARE(shell.run(arguments).exitCode, 0);
 
-    const QByteArray bytes = fileBytes(recordPath);
+    const QByteArray bytes = readBytes(recordPath);
     QVERIFY(bytes.startsWith("time,unit,operator,host,port,device,adapter,adapterSerial,file,"
                              "fileSha256,lines,outcome\r\n"));
     QCOMPARE(bytes.count("time,unit"), 1);
     QCOMPARE(bytes.count("\r\n"), 3);
-    QCOMPARE(parseCsv(bytes).size(), std::size_t(3));
+    QCOMPARE(CsvRows(bytes).size(), std::size_t(3));
 }
 
 void TestCliRecords::handWrittenContentKept_data()
@@ -387,13 +342,13 @@ void TestCliRecords::handWrittenContentKept()
     QVERIFY(device.start());
     Shell shell;
     const QString recordPath = shell.path(QStringLiteral("units.") + format);
-    QVERIFY(writeFile(recordPath, before));
+    QVERIFY(writeBytes(recordPath, before));
 
     const QString port = QString::fromStdString(device.devicePath());
     const Run run = shell.run(sendArguments(recordPath, {port}));
 
     QCOMPARE(run.exitCode, 0);
-    const QByteArray after = fileBytes(recordPath);
+    const QByteArray after = readBytes(recordPath);
     QVERIFY(after.startsWith(before));
     const QByteArray added = after.mid(before.size());
     const QByteArray lineEnd = format == u"csv" ? "\r\n" : "\n";
@@ -470,7 +425,7 @@ void TestCliRecords::unwritableRecordFile()
     if (folder) {
         QVERIFY(QDir().mkpath(recordPath));
     } else {
-        QVERIFY(writeFile(recordPath, "kept\r\n"));
+        QVERIFY(writeBytes(recordPath, "kept\r\n"));
         QVERIFY(QFile::setPermissions(recordPath, QFile::ReadOwner));
     }
 
@@ -485,7 +440,7 @@ void TestCliRecords::unwritableRecordFile()
     QVERIFY(device.receivedLines().empty());
     QCOMPARE(run.out, QString());
     if (!folder)
-        QCOMPARE(fileBytes(recordPath), QByteArray("kept\r\n"));
+        QCOMPARE(readBytes(recordPath), QByteArray("kept\r\n"));
 }
 
 void TestCliRecords::recordLostAfterTheSend_data()
@@ -507,7 +462,7 @@ void TestCliRecords::recordLostAfterTheSend()
     Shell shell;
     const QString recordPath = shell.path(QStringLiteral("units.csv"));
     const QByteArray before = CsvHeader + "kept,by hand\r\n";
-    QVERIFY(writeFile(recordPath, before));
+    QVERIFY(writeBytes(recordPath, before));
 
     QProcess process;
     {
@@ -531,7 +486,7 @@ void TestCliRecords::recordLostAfterTheSend()
     QVERIFY2(run.err.contains("quorix-cli: the record could not be written: " + recordPath
                               + ": File too large\n"),
              qPrintable(run.err));
-    QCOMPARE(fileBytes(recordPath), before);
+    QCOMPARE(readBytes(recordPath), before);
 }
 
 void TestCliRecords::twoWritersAtOnce_data()
@@ -588,7 +543,7 @@ void TestCliRecords::runGoesOnWhenTheDeviceGoes()
     QVERIFY(device->start());
     Shell shell;
     const QString recordPath = shell.path(QStringLiteral("line.csv"));
-    QVERIFY(writeFile(recordPath, {}));
+    QVERIFY(writeBytes(recordPath, {}));
     QProcess process;
     shell.start(process, {QStringLiteral("run"), StartFile, QStringLiteral("--port"),
                           QString::fromStdString(device->devicePath()),
@@ -605,9 +560,9 @@ void TestCliRecords::runGoesOnWhenTheDeviceGoes()
         if (unit == 2)
             device->hangUp();
         process.write((labels[unit] + u'\n').toUtf8());
-        while (!process.canReadLine())
-            QVERIFY(process.waitForReadyRead(30000));
-        printed << QString::fromUtf8(process.readLine());
+        const std::optional<QString> line = readOutputLine(process);
+        QVERIFY(line);
+        printed << *line;
     }
     process.closeWriteChannel();
     const Run run = finishProgram(process);
@@ -676,9 +631,7 @@ void TestCliRecords::runStoppedBySignal()
                           QStringLiteral("--record"), recordPath});
     QVERIFY(process.waitForStarted());
     process.write("A1\n");
-    while (!process.canReadLine())
-        QVERIFY(process.waitForReadyRead(30000));
-    const QString first = QString::fromUtf8(process.readLine());
+    const QString first = readOutputLine(process).value_or(QStringLiteral("<no line>"));
     QVERIFY2(first.startsWith("unit 1 \"A1\": done"), qPrintable(first));
     if (duringUnit) {
         SimOptions slow;
@@ -801,7 +754,7 @@ void TestCliRecords::foreignRecordFileRefused()
     QVERIFY(device.start());
     Shell shell;
     const QString recordPath = shell.path(name);
-    QVERIFY(writeFile(recordPath, before));
+    QVERIFY(writeBytes(recordPath, before));
 
     const Run run = shell.run({command, StartFile, QStringLiteral("--port"),
                                QString::fromStdString(device.devicePath()),
@@ -813,7 +766,7 @@ void TestCliRecords::foreignRecordFileRefused()
                           + holds + u'\n');
     QVERIFY(device.receivedLines().empty());
     QCOMPARE(run.out, QString());
-    QCOMPARE(fileBytes(recordPath), before);
+    QCOMPARE(readBytes(recordPath), before);
 }
 
 void TestCliRecords::labelBytesKept_data()
@@ -880,7 +833,7 @@ void TestCliRecords::labelBytesKept()
     const Run run = finishProgram(process);
 
     QCOMPARE(run.exitCode, 0);
-    const QByteArray bytes = fileBytes(recordPath);
+    const QByteArray bytes = readBytes(recordPath);
     QStringDecoder utf8(QStringDecoder::Utf8);
     (void)utf8.decode(bytes);
     QVERIFY2(!utf8.hasError(), bytes.constData());

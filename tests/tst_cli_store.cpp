@@ -1,9 +1,12 @@
 // quorix-cli's units in the bench's record store (send --record, run) and the commands that read
 // it (history, records), against simulated devices on pseudo-terminals and real SQLite files in
 // temporary folders. The line's PostgreSQL server has suites of its own.
+#include "csv_rows.h"
+#include "file_bytes.h"
 #include "file_size_limit.h"
 #include "run_program.h"
 #include "sim_device.h"
+#include "sqlite_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,8 +17,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,11 +104,8 @@ bool runThreeUnits(const Shell& shell, SimDevice& device)
             device.setOptions(refusing);
         }
         process.write(QByteArray(label) + '\n');
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(30000))
-                return false;
-        }
-        process.readLine();
+        if (!readOutputLine(process))
+            return false;
     }
     process.closeWriteChannel();
     const Run run = finishProgram(process);
@@ -119,48 +117,9 @@ QJsonObject jsonOf(const Run& run)
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
-// RFC 4180 as the record files write it: quoted fields may hold commas, doubled quotes and line
-// ends; rows end at CR LF.
-std::vector<QStringList> parseCsv(const QByteArray& bytes)
-{
-    std::vector<QStringList> rows;
-    QStringList row;
-    QByteArray field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"')
-                field += bytes[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row << QString::fromUtf8(field);
-            field.clear();
-        } else if (c == '\n') {
-            rows.push_back(row << QString::fromUtf8(field));
-            row.clear();
-            field.clear();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    return rows;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 int csvRows(const QString& path)
 {
-    return int(parseCsv(fileBytes(path)).size()) - 1;  // the header row
+    return int(CsvRows(readBytes(path)).size()) - 1;  // the header row
 }
 
 // The store's folder read-only: the mode stops root too, as the store heeds it.
@@ -178,19 +137,9 @@ bool makeNewerStore(const Shell& shell, SimDevice& device)
         return false;
     device.clearReceived();
     QFile::remove(shell.path(QStringLiteral("units.csv")));
-    bool marked = false;
-    {
-        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                       QStringLiteral("newer"));
-        store.setDatabaseName(shell.storePath());
-        QSqlQuery update(store);
-        marked = store.open()
-                 && update.exec(QStringLiteral("UPDATE schema_version SET version = 99"))
-                 && update.numRowsAffected() == 1;
-        store.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
-    return marked;
+    return RunOnSqliteFile(shell.storePath(),
+                           {QStringLiteral("UPDATE schema_version SET version = 99")})
+           == 1;
 }
 
 QString today()
@@ -306,7 +255,7 @@ void TestCliStore::recordsExportedAsCsv()
 
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.endsWith("\r\n"));
-    const std::vector<QStringList> rows = parseCsv(run.out.toUtf8());
+    const std::vector<QStringList> rows = CsvRows(run.out.toUtf8());
     QCOMPARE(rows[0].join(u','),
              QStringLiteral("time,unit,operator,host,bench,port,device,adapter,adapterSerial,"
                             "file,fileSha256,lines,outcome,values,version,id"));
@@ -480,7 +429,7 @@ void TestCliStore::twoRunsAtOnceLoseNothing()
     }
 
     const std::vector<QStringList> rows =
-        parseCsv(shell.run({QStringLiteral("records"), "--csv"}).out.toUtf8());
+        CsvRows(shell.run({QStringLiteral("records"), "--csv"}).out.toUtf8());
     QStringList stored;
     for (std::size_t i = 1; i < rows.size(); ++i)
         stored << rows[i][1];
@@ -524,11 +473,9 @@ void TestCliStore::storeThatFails()
     case StoreFault::NewerSchema: QVERIFY(makeNewerStore(shell, device)); break;
     case StoreFault::Full: break;
     }
-    if (!before.isEmpty()) {
-        QFile file(shell.storePath());
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
-    }
-    const QByteArray storeBefore = fileBytes(shell.storePath());
+    if (!before.isEmpty())
+        QVERIFY(writeBytes(shell.storePath(), before));
+    const QByteArray storeBefore = readBytes(shell.storePath());
     const QString log = shell.path(QStringLiteral("own/line.log"));  // where the log can go
     QStringList arguments = command == u"run" ? runArguments(shell, device)
                                               : sendArguments(shell, device, "A1");
@@ -561,7 +508,7 @@ void TestCliStore::storeThatFails()
     else
         QVERIFY(run.out.endsWith(QStringLiteral("): done\n")));
     if (StoreFault(fault) != StoreFault::Full && StoreFault(fault) != StoreFault::ReadOnlyFolder)
-        QCOMPARE(fileBytes(shell.storePath()), storeBefore);
+        QCOMPARE(readBytes(shell.storePath()), storeBefore);
 }
 
 void TestCliStore::labelFoundAsWritten_data()
@@ -592,7 +539,7 @@ void TestCliStore::labelFoundAsWritten()
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].toObject().value("unit").toString(), label);
     const Run all = shell.run({QStringLiteral("records"), "--csv"});
-    QCOMPARE(parseCsv(all.out.toUtf8()).size(), std::size_t(3));
+    QCOMPARE(CsvRows(all.out.toUtf8()).size(), std::size_t(3));
 }
 
 void TestCliStore::passwordInTheServerUrl_data()
@@ -622,12 +569,9 @@ void TestCliStore::passwordInTheServerUrl()
         arguments << QStringLiteral("--records-server") << url;
     else if (where == u"environment")
         shell.set(QStringLiteral("QUORIX_RECORDS_SERVER"), url);
-    else {
-        QVERIFY(QDir().mkpath(shell.path(QStringLiteral("Hallestad"))));
-        QFile settings(shell.path(QStringLiteral("Hallestad/Morvalo.ini")));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[Records]\nServer=" + url.toUtf8() + "\n");
-    }
+    else
+        QVERIFY(writeBytes(shell.path(QStringLiteral("Hallestad/Morvalo.ini")),
+                           "[Records]\nServer=" + url.toUtf8() + "\n"));
 
     const Run run = shell.run(arguments, "A1\n");
 

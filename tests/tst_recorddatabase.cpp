@@ -3,10 +3,12 @@
 #include "quorix_version.h"
 #include "record_database.h"
 #include "record_entry.h"
+#include "record_filter_sql.h"
 #include "record_forwarder.h"
 #include "scoped_env.h"
 #include "server_address.h"
 #include "settings_sandbox.h"
+#include "sqlite_file.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -92,24 +94,6 @@ struct OpenStore {
     bool opened = store.open(error);
 };
 
-// Runs statements on a SQLite file directly, as another program would.
-bool runOnFile(const QString& path, const QStringList& statements)
-{
-    bool done = true;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                          QStringLiteral("outside"));
-        database.setDatabaseName(path);
-        done = database.open();
-        QSqlQuery query(database);
-        for (const QString& statement : statements)
-            done = done && query.exec(statement);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
-    return done;
-}
-
 }  // namespace
 
 // The bench's store on SQLite, its faults in words, and the line server's address.
@@ -121,6 +105,8 @@ private slots:
     void addedRecordsComeBackNewestFirst();
     void filter_data();
     void filter();
+    void filterOnlyBindsValues_data();
+    void filterOnlyBindsValues();
     void yieldPerDayAndBench();
     void waitingUntilForwarded();
     void labelStoredAsWritten_data();
@@ -215,6 +201,9 @@ void TestRecordDatabase::filter_data()
     QTest::newRow("one outcome") << make({}, {}, "no answer") << QStringList{"C"};
     QTest::newRow("bench, outcome and day together")
         << make(QDate(2026, 12, 8), "bench-2", "done") << QStringList{"D"};
+    QTest::newRow("a bench that is SQL") << make({}, "bench-1' OR '1'='1", {}) << QStringList{};
+    QTest::newRow("an outcome that is SQL")
+        << make({}, {}, "done'); DELETE FROM records; --") << QStringList{};
 }
 
 void TestRecordDatabase::filter()
@@ -233,6 +222,46 @@ void TestRecordDatabase::filter()
     const auto found = s.store.find(filter, s.error);
     QVERIFY2(found, qPrintable(s.error));
     QCOMPARE(unitsOf(*found), units);
+}
+
+void TestRecordDatabase::filterOnlyBindsValues_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<RecordFilter>("filter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariantList>("values");
+    const QString order = QStringLiteral(" ORDER BY time");
+    RecordFilter all;
+    all.unit = QStringLiteral("x'); DROP TABLE records; --");
+    all.since = QDate(2026, 12, 7);
+    all.bench = QStringLiteral("b' OR '1'='1");
+    all.outcome = QStringLiteral("done; DELETE FROM records");
+    all.limit = 5;
+    const QVariantList allValues{all.unit, QStringLiteral("2026-12-07T00:00:00.000Z"), all.bench,
+                                 all.outcome, 5};
+    const QString where = QStringLiteral(" WHERE unit = ? AND time >= %1 AND bench = ? AND "
+                                         "outcome = ?");
+    for (const bool server : {false, true}) {
+        const QByteArray store = server ? "server: " : "local: ";
+        const QLatin1String time(server ? "CAST(? AS timestamptz)" : "?");
+        QTest::newRow(store + "nothing") << server << RecordFilter{} << order << QVariantList{};
+        QTest::newRow(store + "every field and a limit")
+            << server << all << where.arg(time) + order + " LIMIT ?" << allValues;
+    }
+    RecordFilter limitOnly;
+    limitOnly.limit = 1;
+    QTest::newRow("a limit alone") << false << limitOnly << order + " LIMIT ?"
+                                   << QVariantList{1};
+}
+
+// The filter's words reach the store as bound values only: the statement holds placeholders.
+void TestRecordDatabase::filterOnlyBindsValues()
+{
+    QFETCH(bool, server);
+    QFETCH(RecordFilter, filter);
+    const BoundSql sql = FilterSql(filter, SqlDialect{server}, QStringLiteral(" ORDER BY time"));
+    QTEST(sql.text, "text");
+    QTEST(sql.values, "values");
 }
 
 void TestRecordDatabase::yieldPerDayAndBench()
@@ -393,7 +422,7 @@ void TestRecordDatabase::newerSchemaLeftAlone()
         QVERIFY2(made.open(error), qPrintable(error));
         QVERIFY(made.add({entry("kept", Monday)}, error));
     }
-    QVERIFY(runOnFile(path, {QStringLiteral("UPDATE schema_version SET version = 3")}));
+    QCOMPARE(RunOnSqliteFile(path, {QStringLiteral("UPDATE schema_version SET version = 3")}), 1);
     const QByteArray before = readBytes(path);
 
     RecordDatabase store = RecordDatabase::Local(path);
@@ -429,7 +458,7 @@ void TestRecordDatabase::damagedStore()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("records.sqlite"));
     if (bytes.isEmpty())
-        QVERIFY(runOnFile(path, {QStringLiteral("CREATE TABLE people (name TEXT)")}));
+        QVERIFY(RunOnSqliteFile(path, {QStringLiteral("CREATE TABLE people (name TEXT)")}) >= 0);
     else
         QVERIFY(writeBytes(path, bytes));
     const QByteArray before = readBytes(path);

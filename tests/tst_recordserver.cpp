@@ -79,6 +79,19 @@ QStringList unitsOf(const std::vector<RecordEntry>& records)
     return units;
 }
 
+// Forwards until nothing waits: empty, or why something still does.
+QString forwardAll(RecordForwarder& forwarder, RecordDatabase& local)
+{
+    QString error;
+    const bool settled = forwarder.settle(SettleTime);
+    const WaitingRecords waiting = local.waitingState(error);
+    if (!error.isEmpty())
+        return error;
+    if (settled && waiting.count == 0)
+        return {};
+    return QStringLiteral("%1 waiting: %2").arg(waiting.count).arg(waiting.lastError);
+}
+
 }  // namespace
 
 class TestRecordServer : public QObject {
@@ -97,6 +110,7 @@ private slots:
     void refusedForward();
     void twoBenchesAtOnce();
     void labelWithSqlStoredAsWritten();
+    void filtersWithSqlInThem();
 
 private:
     ServerAddress superuser(const QString& database) const;
@@ -106,6 +120,7 @@ private:
     QString newLocalStore();
     std::optional<std::vector<RecordEntry>> onServer(const QString& database,
                                                      const RecordFilter& filter);
+    QStringList unitsArrived(const QString& database);
 
     std::unique_ptr<PostgresServer> server;
     QTemporaryDir scratch;
@@ -191,6 +206,25 @@ std::optional<std::vector<RecordEntry>> TestRecordServer::onServer(const QString
     if (!found)
         qWarning("%s", qPrintable(error));
     return found;
+}
+
+// The units of the records on the server, sorted; a record without its two lines, or one whose
+// id came before, adds a word that says so.
+QStringList TestRecordServer::unitsArrived(const QString& database)
+{
+    const auto found = onServer(database, {});
+    if (!found)
+        return {QStringLiteral("<the server could not be read>")};
+    QStringList units = unitsOf(*found);
+    QSet<QString> ids;
+    for (const RecordEntry& record : *found) {
+        if (record.lines.size() != 2)
+            units << "<" + record.unit + QStringLiteral(" without its two lines>");
+        if (ids.contains(record.id))
+            units << "<" + record.unit + QStringLiteral(" twice>");
+        ids.insert(record.id);
+    }
+    return units;
 }
 
 void TestRecordServer::initServerTwiceIsHarmless()
@@ -281,13 +315,10 @@ void TestRecordServer::recordsWaitWhileTheServerIsDown()
 
     QVERIFY2(server->start(), qPrintable(server->lastError()));
     forwarder.kick();
-    QVERIFY2(forwarder.settle(SettleTime), qPrintable(local.waitingState(error).lastError));
-    QCOMPARE(local.waitingState(error).count, 0);
+    QCOMPARE(forwardAll(forwarder, local), QString());
     QCOMPARE(local.waitingState(error).lastError, QString());
     QCOMPARE(reports.waiting(), 0);
-    const auto found = onServer(database, {});
-    QVERIFY(found);
-    QCOMPARE(unitsOf(*found), unitsOf(records));
+    QCOMPARE(unitsArrived(database), unitsOf(records));
 }
 
 void TestRecordServer::everyRecordArrivesOnceAfterACrash()
@@ -319,18 +350,8 @@ void TestRecordServer::everyRecordArrivesOnceAfterACrash()
         QVERIFY2(local.add({records.at(number)}, error), qPrintable(error));
         forwarder.kick();
     }
-    QVERIFY2(forwarder.settle(SettleTime), qPrintable(local.waitingState(error).lastError));
-    QCOMPARE(local.waitingState(error).count, 0);
-
-    const auto found = onServer(database, {});
-    QVERIFY(found);
-    QCOMPARE(unitsOf(*found), unitsOf(records));
-    QSet<QString> ids;
-    for (const RecordEntry& record : *found) {
-        ids.insert(record.id);
-        QCOMPARE(record.lines.size(), size_t(2));
-    }
-    QCOMPARE(ids.size(), qsizetype(records.size()));
+    QCOMPARE(forwardAll(forwarder, local), QString());
+    QCOMPARE(unitsArrived(database), unitsOf(records));
 }
 
 void TestRecordServer::addingGoesOnWhileTheServerHangs()
@@ -360,11 +381,8 @@ void TestRecordServer::addingGoesOnWhileTheServerHangs()
     QCOMPARE(unitsOf(*stillThere), unitsOf(records));
 
     lock.release();
-    QVERIFY2(forwarder.settle(SettleTime), qPrintable(local.waitingState(error).lastError));
-    QCOMPARE(local.waitingState(error).count, 0);
-    const auto found = onServer(database, {});
-    QVERIFY(found);
-    QCOMPARE(unitsOf(*found), unitsOf(records));
+    QCOMPARE(forwardAll(forwarder, local), QString());
+    QCOMPARE(unitsArrived(database), unitsOf(records));
 }
 
 // The server took the records but the bench never heard so: they are forwarded again, from the
@@ -383,8 +401,7 @@ void TestRecordServer::aRepeatedForwardMakesNoSecondRow()
         QVERIFY2(local.open(error), qPrintable(error));
         QVERIFY2(local.add(records, error), qPrintable(error));
         RecordForwarder forwarder(localPath, line);
-        QVERIFY2(forwarder.settle(SettleTime), qPrintable(local.waitingState(error).lastError));
-        QCOMPARE(local.waitingState(error).count, 0);
+        QCOMPARE(forwardAll(forwarder, local), QString());
     }
     std::vector<RecordEntry> changed = records;
     changed.front().outcome = QStringLiteral("refused");
@@ -392,13 +409,11 @@ void TestRecordServer::aRepeatedForwardMakesNoSecondRow()
     QVERIFY2(direct.open(error), qPrintable(error));
     QVERIFY2(direct.add(changed, error), qPrintable(error));
 
+    QCOMPARE(unitsArrived(database), unitsOf(records));
     const auto found = onServer(database, {});
     QVERIFY(found);
-    QCOMPARE(unitsOf(*found), unitsOf(records));
-    for (const RecordEntry& record : *found) {
-        QCOMPARE(record.lines.size(), size_t(2));
+    for (const RecordEntry& record : *found)
         QCOMPARE(record.outcome, QStringLiteral("done"));
-    }
 }
 
 void TestRecordServer::refusedForward_data()
@@ -473,15 +488,10 @@ void TestRecordServer::twoBenchesAtOnce()
         QVERIFY2(run.started && run.exitCode == 0, qPrintable(run.err));
     }
 
-    const auto found = onServer(database, {});
-    QVERIFY(found);
-    QCOMPARE(found->size(), size_t(2 * Count));
-    QSet<QString> ids;
-    for (const RecordEntry& record : *found) {
-        ids.insert(record.id);
-        QCOMPARE(record.lines.size(), size_t(2));
-    }
-    QCOMPARE(ids.size(), qsizetype(2 * Count));
+    std::vector<RecordEntry> sent = sampleRecords(benches[0], Count);
+    for (const RecordEntry& record : sampleRecords(benches[1], Count))
+        sent.push_back(record);
+    QCOMPARE(unitsArrived(database), unitsOf(sent));
     for (const QString& bench : benches) {
         RecordFilter filter;
         filter.bench = bench;
@@ -505,7 +515,7 @@ void TestRecordServer::labelWithSqlStoredAsWritten()
     QVERIFY2(local.open(error), qPrintable(error));
     QVERIFY2(local.add({SampleRecord(QStringLiteral("labels"), label)}, error), qPrintable(error));
     RecordForwarder forwarder(localPath, address(BenchLogin, database));
-    QVERIFY2(forwarder.settle(SettleTime), qPrintable(local.waitingState(error).lastError));
+    QCOMPARE(forwardAll(forwarder, local), QString());
 
     RecordFilter filter;
     filter.unit = label;
@@ -517,6 +527,57 @@ void TestRecordServer::labelWithSqlStoredAsWritten()
     const auto none = onServer(database, filter);
     QVERIFY(none);
     QCOMPARE(none->size(), size_t(0));
+}
+
+// The export's and the yield's filters on the server: a day, a bench, an outcome and a limit,
+// words that are SQL among them, all bound.
+void TestRecordServer::filtersWithSqlInThem()
+{
+    const QString database = QStringLiteral("filters");
+    QString error;
+    QVERIFY2(makeLineDatabase(database, error), qPrintable(error));
+    const QDate monday(2026, 12, 7);
+    std::vector<RecordEntry> records = sampleRecords(QStringLiteral("f"), 4);
+    for (RecordEntry& record : records)
+        record.time = QDateTime(monday, QTime(8, 30), Qt::UTC);
+    records[0].time = records[0].time.addDays(-1);
+    records[1].outcome = QStringLiteral("refused");
+    records[2].bench = QStringLiteral("f' OR '1'='1");
+    records[3].outcome = QStringLiteral("done'); DELETE FROM records; --");
+    RecordDatabase line = RecordDatabase::Server(address(BenchLogin, database));
+    QVERIFY2(line.open(error), qPrintable(error));
+    QVERIFY2(line.add(records, error), qPrintable(error));
+
+    RecordFilter refused;
+    refused.since = monday;
+    refused.bench = QStringLiteral("f");
+    refused.outcome = QStringLiteral("refused");
+    refused.limit = 5;
+    const auto found = line.find(refused, error);
+    QVERIFY2(found, qPrintable(error));
+    QCOMPARE(unitsOf(*found), QStringList{records[1].unit});
+    RecordFilter sqlOutcome;
+    sqlOutcome.outcome = records[3].outcome;
+    QCOMPARE(unitsOf(line.find(sqlOutcome, error).value_or(std::vector<RecordEntry>{})),
+             QStringList{records[3].unit});
+
+    RecordFilter sqlBench;
+    sqlBench.bench = records[2].bench;
+    const auto days = line.yield(sqlBench, error);
+    QVERIFY2(days, qPrintable(error));
+    QCOMPARE(days->size(), size_t(1));
+    QCOMPARE(days->front().day, monday);
+    QCOMPARE(days->front().bench, records[2].bench);
+    QCOMPARE(days->front().done, 1);
+    RecordFilter sinceMonday;
+    sinceMonday.since = monday;
+    sinceMonday.bench = QStringLiteral("f");
+    const auto ofBench = line.yield(sinceMonday, error);
+    QVERIFY2(ofBench && ofBench->size() == 1, qPrintable(error));
+    QCOMPARE(ofBench->front().refused, 1);
+    QCOMPARE(ofBench->front().failed, 1);
+    QCOMPARE(ofBench->front().done, 0);
+    QCOMPARE(unitsArrived(database), unitsOf(records));
 }
 
 QTEST_GUILESS_MAIN(TestRecordServer)

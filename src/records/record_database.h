@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlError;
+
 // Which records to read: all by default, newest first.
 struct RecordFilter {
     QString unit;              // exactly this label; empty: every unit
@@ -91,6 +93,7 @@ private:
     bool openLocal(QString& error);
     bool openServer(QString& error);
     bool ready(QString& error) const;  // open, and of the program's schema
+    QString failureWords(const QSqlError& failure) const;  // names this store and the cause
 
     QString connection;  // Qt SQL's connection name, unique per object
     QString shownName;   // the file's path, or the server's URL

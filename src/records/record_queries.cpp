@@ -1,5 +1,6 @@
 #include "record_database.h"
 
+#include "record_filter_sql.h"
 #include "record_sql.h"
 #include "record_words.h"
 
@@ -11,15 +12,9 @@ const QString RecordColumns = QStringLiteral(
     "id, %1, unit, operator, host, bench, port, device, adapter, adapter_serial, file, "
     "file_sha256, \"values\", outcome, version");
 
-QString timeValueText(const QDateTime& time)
-{
-    const QDateTime when = time.isValid() ? time : QDateTime::currentDateTimeUtc();
-    return when.toUTC().toString(Qt::ISODateWithMs);
-}
-
 QVariantList recordValues(const RecordEntry& record)
 {
-    return {TextValue(record.id),        timeValueText(record.time),
+    return {TextValue(record.id),        TimeValueText(record.time),
             TextValue(record.unit),      TextValue(record.operatorName),
             TextValue(record.host),      TextValue(record.bench),
             TextValue(record.port),      TextValue(record.device),
@@ -50,31 +45,6 @@ RecordEntry recordFromRow(const QSqlQuery& query)
     return record;
 }
 
-// The filter as a WHERE clause with its values, in the order they are bound.
-QString whereClause(const RecordFilter& filter, const SqlDialect& dialect, QVariantList& values)
-{
-    QStringList conditions;
-    if (!filter.unit.isEmpty()) {
-        conditions << QStringLiteral("unit = ?");
-        values << StoredLabel(filter.unit);
-    }
-    if (filter.since) {
-        conditions << QStringLiteral("time >= ") + dialect.timeValue();
-        values << timeValueText(QDateTime(*filter.since, QTime(0, 0), Qt::UTC));
-    }
-    if (!filter.bench.isEmpty()) {
-        conditions << QStringLiteral("bench = ?");
-        values << filter.bench;
-    }
-    if (!filter.outcome.isEmpty()) {
-        conditions << QStringLiteral("outcome = ?");
-        values << filter.outcome;
-    }
-    if (conditions.isEmpty())
-        return {};
-    return QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
-}
-
 bool readLines(QSqlDatabase database, std::vector<RecordEntry>& records, QSqlError& error)
 {
     QSqlQuery query(database);
@@ -101,16 +71,14 @@ bool readLines(QSqlDatabase database, std::vector<RecordEntry>& records, QSqlErr
 // Records with their lines, as the statement's tail (WHERE, ORDER BY, LIMIT) chooses them.
 std::optional<std::vector<RecordEntry>> readRecords(QSqlDatabase database,
                                                     const SqlDialect& dialect,
-                                                    const QString& tail,
-                                                    const QVariantList& values,
-                                                    QSqlError& error)
+                                                    const BoundSql& tail, QSqlError& error)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT ") + RecordColumns.arg(dialect.timeRead(
-                            QStringLiteral("time")))
-                        + QStringLiteral(" FROM records") + tail;
-    if (!RunBound(query, sql, values)) {
+    const QString head = QStringLiteral("SELECT ")
+                         + RecordColumns.arg(dialect.timeRead(QStringLiteral("time")))
+                         + QStringLiteral(" FROM records");
+    if (!RunBound(query, {head + tail.text, tail.values})) {
         error = query.lastError();
         return std::nullopt;
     }
@@ -137,6 +105,11 @@ bool insertLines(QSqlQuery& query, const RecordEntry& record)
 
 }  // namespace
 
+QString RecordDatabase::failureWords(const QSqlError& failure) const
+{
+    return server ? ServerFailure(name(), failure) : LocalStoreFailure(shownName, failure);
+}
+
 bool RecordDatabase::add(const std::vector<RecordEntry>& records, QString& error)
 {
     if (!ready(error))
@@ -146,7 +119,7 @@ bool RecordDatabase::add(const std::vector<RecordEntry>& records, QString& error
     const SqlDialect dialect{server};
     QSqlDatabase database = QSqlDatabase::database(connection, false);
     const auto fail = [&](const QSqlError& failure) {
-        error = server ? ServerFailure(name(), failure) : LocalStoreFailure(shownName, failure);
+        error = failureWords(failure);
         return false;
     };
     SqlTransaction transaction(database, dialect);
@@ -184,18 +157,12 @@ std::optional<std::vector<RecordEntry>> RecordDatabase::find(const RecordFilter&
     if (!ready(error))
         return std::nullopt;
     const SqlDialect dialect{server};
-    QVariantList values;
-    QString tail = whereClause(filter, dialect, values) + QStringLiteral(
-                       " ORDER BY time DESC, id DESC");
-    if (filter.limit > 0) {
-        tail += QStringLiteral(" LIMIT ?");
-        values << filter.limit;
-    }
+    const BoundSql tail =
+        FilterSql(filter, dialect, QStringLiteral(" ORDER BY time DESC, id DESC"));
     QSqlError failure;
-    auto records = readRecords(QSqlDatabase::database(connection, false), dialect, tail, values,
-                               failure);
+    auto records = readRecords(QSqlDatabase::database(connection, false), dialect, tail, failure);
     if (!records)
-        error = server ? ServerFailure(name(), failure) : LocalStoreFailure(shownName, failure);
+        error = failureWords(failure);
     return records;
 }
 
@@ -205,23 +172,17 @@ std::optional<std::vector<DayYield>> RecordDatabase::yield(const RecordFilter& f
     if (!ready(error))
         return std::nullopt;
     const SqlDialect dialect{server};
-    QVariantList values;
-    QString sql = QStringLiteral(
-                      "SELECT %1, bench, SUM(CASE WHEN outcome = 'done' THEN 1 ELSE 0 END), "
-                      "SUM(CASE WHEN outcome = 'refused' THEN 1 ELSE 0 END), "
-                      "SUM(CASE WHEN outcome IN ('done', 'refused') THEN 0 ELSE 1 END) "
-                      "FROM records")
-                      .arg(dialect.dayText(QStringLiteral("time")))
-                  + whereClause(filter, dialect, values)
-                  + QStringLiteral(" GROUP BY 1, 2 ORDER BY 1 DESC, 2");
-    if (filter.limit > 0) {
-        sql += QStringLiteral(" LIMIT ?");
-        values << filter.limit;
-    }
+    const QString head =
+        QStringLiteral("SELECT %1, bench, SUM(CASE WHEN outcome = 'done' THEN 1 ELSE 0 END), "
+                       "SUM(CASE WHEN outcome = 'refused' THEN 1 ELSE 0 END), "
+                       "SUM(CASE WHEN outcome IN ('done', 'refused') THEN 0 ELSE 1 END) "
+                       "FROM records")
+            .arg(dialect.dayText(QStringLiteral("time")));
+    const BoundSql tail =
+        FilterSql(filter, dialect, QStringLiteral(" GROUP BY 1, 2 ORDER BY 1 DESC, 2"));
     QSqlQuery query(QSqlDatabase::database(connection, false));
-    if (!RunBound(query, sql, values)) {
-        error = server ? ServerFailure(name(), query.lastError())
-                       : LocalStoreFailure(shownName, query.lastError());
+    if (!RunBound(query, {head + tail.text, tail.values})) {
+        error = failureWords(query.lastError());
         return std::nullopt;
     }
     std::vector<DayYield> days;
@@ -242,8 +203,9 @@ std::optional<std::vector<RecordEntry>> RecordDatabase::waiting(int limit, QStri
     QSqlError failure;
     auto records = readRecords(
         QSqlDatabase::database(connection, false), SqlDialect{false},
-        QStringLiteral(" WHERE forwarded IS NULL ORDER BY time, id LIMIT ?"),
-        {limit > 0 ? limit : -1}, failure);
+        {QStringLiteral(" WHERE forwarded IS NULL ORDER BY time, id LIMIT ?"),
+         {limit > 0 ? limit : -1}},
+        failure);
     if (!records)
         error = LocalStoreFailure(shownName, failure);
     return records;
@@ -258,7 +220,7 @@ bool RecordDatabase::markForwarded(const QStringList& ids, QString& error)
     QSqlDatabase database = QSqlDatabase::database(connection, false);
     SqlTransaction transaction(database, SqlDialect{false});
     QSqlQuery query(database);
-    const QString now = timeValueText(QDateTime::currentDateTimeUtc());
+    const QString now = TimeValueText(QDateTime::currentDateTimeUtc());
     bool done = transaction.begun()
                 && query.prepare(QStringLiteral("UPDATE records SET forwarded = ? WHERE id = ?"));
     for (qsizetype i = 0; done && i < ids.size(); ++i) {
@@ -307,7 +269,7 @@ void RecordDatabase::noteForwardResult(const QString& errorOrEmpty)
     QSqlQuery query(QSqlDatabase::database(connection, false));
     const QVariant when = errorOrEmpty.isEmpty()
                               ? QVariant()
-                              : QVariant(timeValueText(QDateTime::currentDateTimeUtc()));
+                              : QVariant(TimeValueText(QDateTime::currentDateTimeUtc()));
     RunBound(query,
              QStringLiteral("INSERT INTO forward_state (id, last_error, error_time) VALUES (1, ?, "
                             "?) ON CONFLICT (id) DO UPDATE SET last_error = excluded.last_error, "

@@ -63,6 +63,12 @@ QVariant TextValue(const QString& text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
+QString TimeValueText(const QDateTime& time)
+{
+    const QDateTime when = time.isValid() ? time : QDateTime::currentDateTimeUtc();
+    return when.toUTC().toString(Qt::ISODateWithMs);
+}
+
 SqlTransaction::SqlTransaction(QSqlDatabase connection, const SqlDialect& dialect)
     : database(std::move(connection))
 {

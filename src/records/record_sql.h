@@ -31,6 +31,8 @@ bool RunPlain(QSqlQuery& query, const QString& sql);
 
 // A text value never bound as null: the columns hold text, empty when there is none.
 QVariant TextValue(const QString& text);
+// A time as bound through timeValue(): UTC ISO text with milliseconds; now when it is invalid.
+QString TimeValueText(const QDateTime& time);
 
 // Ends a transaction with a rollback unless it was committed.
 class SqlTransaction {

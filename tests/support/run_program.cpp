@@ -24,6 +24,15 @@ ProgramRun finishProgram(QProcess& process, int timeoutMs)
     return run;
 }
 
+std::optional<QString> readOutputLine(QProcess& process, int timeoutMs)
+{
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(timeoutMs))
+            return std::nullopt;
+    }
+    return QString::fromUtf8(process.readLine());
+}
+
 ProgramLauncher::ProgramLauncher(QString program, QProcessEnvironment environment)
     : programPath(std::move(program)), variables(std::move(environment))
 {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct ProgramRun {
     bool started = false;  // it ran and ended by itself, not by a signal
@@ -27,6 +28,10 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
 // Waits for the end of a program already started (or already ended while the test ran the event
 // loop) and takes what it printed; one that hangs is killed.
 ProgramRun finishProgram(QProcess& process, int timeoutMs = ProgramWaitMs);
+
+// The next whole line a started program prints, line end included; nothing when it ends first
+// or prints none within timeoutMs.
+std::optional<QString> readOutputLine(QProcess& process, int timeoutMs = ProgramWaitMs);
 
 // One program started again and again as a shell would start it: in the environment, folder and
 // with the standard output this object is given, perhaps through another program.

@@ -1,4 +1,5 @@
 // The scoped helpers of the test support library.
+#include "csv_rows.h"
 #include "run_program.h"
 #include "test_support.h"
 
@@ -7,6 +8,12 @@
 #include <QTest>
 
 #include <unistd.h>
+
+#include <optional>
+#include <vector>
+
+using CsvTable = std::vector<QStringList>;
+Q_DECLARE_METATYPE(CsvTable)
 
 class TestSupport : public QObject {
     Q_OBJECT
@@ -20,6 +27,9 @@ private slots:
     void programEndedBeforeTheWait();
     void launcherSetsTheProgramUp();
     void fencedEnvironment();
+    void outputReadLineByLine();
+    void csvRows_data();
+    void csvRows();
 };
 
 void TestSupport::recordsMessages()
@@ -179,6 +189,51 @@ void TestSupport::fencedEnvironment()
     qunsetenv("QUORIX_COM5");
     qunsetenv("DISPLAY");
     QCOMPARE(run.out, "/fenced|/fenced|/fenced|C.UTF-8|||" + qEnvironmentVariable("PATH") + '\n');
+}
+
+// Lines as a program answers what it is given, each whole; nothing once it has ended, even a
+// last one without a line end.
+void TestSupport::outputReadLineByLine()
+{
+    QProcess process;
+    ProgramLauncher(Shell).start(
+        process, {QStringLiteral("-c"), QStringLiteral("read a; echo \"got $a\"; printf 'x\ny'")});
+    QVERIFY(process.waitForStarted());
+    process.write("one\n");
+    QCOMPARE(readOutputLine(process).value_or("<none>"), QStringLiteral("got one\n"));
+    QCOMPARE(readOutputLine(process).value_or("<none>"), QStringLiteral("x\n"));
+    QVERIFY(!readOutputLine(process));
+    QCOMPARE(finishProgram(process).exitCode, 0);
+}
+
+void TestSupport::csvRows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<CsvTable>("rows");
+    QTest::newRow("nothing") << QByteArray() << CsvTable{};
+    QTest::newRow("plain fields, CR LF") << QByteArray("a,b\r\nc,d\r\n")
+                                         << CsvTable{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("LF alone") << QByteArray("a,b\nc\n") << CsvTable{{"a", "b"}, {"c"}};
+    QTest::newRow("last row without a line end") << QByteArray("a\r\nb,c")
+                                                 << CsvTable{{"a"}, {"b", "c"}};
+    QTest::newRow("empty fields") << QByteArray(",,\r\n") << CsvTable{{"", "", ""}};
+    QTest::newRow("quoted comma") << QByteArray("\"a,b\",c\r\n") << CsvTable{{"a,b", "c"}};
+    QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\",\"\"\"\"\r\n")
+                                    << CsvTable{{"say \"hi\"", "\""}};
+    QTest::newRow("line ends in quotes")
+        << QByteArray("\"st 1\r\nst 2\",\"x\ny\"\r\nnext\r\n")
+        << CsvTable{{"st 1\r\nst 2", "x\ny"}, {"next"}};
+    QTest::newRow("all at once") << QByteArray("\"a,\"\"b\"\"\r\n\",z")
+                                 << CsvTable{{"a,\"b\"\r\n", "z"}};
+    QTest::newRow("UTF-8") << QByteArray("\"Gr\xc3\xbc\xc3\x9f\xc3\xa9\",\xc3\xa4\r\n")
+                           << CsvTable{{QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xc3\xa9"),
+                                        QString::fromUtf8("\xc3\xa4")}};
+}
+
+void TestSupport::csvRows()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(CsvRows(bytes), "rows");
 }
 
 QTEST_GUILESS_MAIN(TestSupport)
