@@ -2,6 +2,8 @@
 #include "run_program.h"
 #include "sample_record.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -15,6 +17,7 @@ class TestCliStoreStatus : public QObject {
 private slots:
     void keptOrWaiting_data();
     void keptOrWaiting();
+    void storeTroubleInEnglish();
 };
 
 namespace {
@@ -91,6 +94,31 @@ void TestCliStoreStatus::keptOrWaiting()
     const QJsonObject status = QJsonDocument::fromJson(json.out.toUtf8()).object();
     QCOMPARE(status.value(QStringLiteral("waiting")).toInt(), serverNamed ? records : 0);
     QCOMPARE(status.value(QStringLiteral("benchOnly")).toInt(), serverNamed ? 0 : records);
+}
+
+// The store's words are the window's to translate; the command line keeps them English under a
+// German locale.
+void TestCliStoreStatus::storeTroubleInEnglish()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString state = home.filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(state + QStringLiteral("/quorix")));
+    QFile damaged(state + QStringLiteral("/quorix/records.sqlite"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    QVERIFY(damaged.write(QByteArray(8192, '\x5a')) == 8192);
+    damaged.close();
+    QProcessEnvironment environment = FencedEnvironment(home.path());
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
+
+    const ProgramRun run = runProgram(QStringLiteral(QUORIX_CLI_PATH),
+                                      {QStringLiteral("records"), QStringLiteral("status")},
+                                      environment);
+    QCOMPARE(run.exitCode, 8);
+    QVERIFY2(run.err.contains(QStringLiteral("is not a record store or is damaged")),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestCliStoreStatus)
