@@ -50,7 +50,6 @@ void openStore(const QString& localPath, const QString& serverUrl,
 {
     store.reset();
     if (!serverUrl.isEmpty()) {
-        found.serverShown = serverUrl;
         if (const std::optional<ServerAddress> address =
                 ParseServerUrl(serverUrl, found.serverError)) {
             found.serverShown = address->shown();

@@ -11,7 +11,7 @@
 
 // What one reading of the latest records found, and where.
 struct LatestRecords {
-    QString serverShown;   // the server named, as shown; empty when none is named
+    QString serverShown;   // the server as shown (never a password); empty when none was read
     QString serverError;   // why the server was not read; empty when it was
     bool fromServer = false;
     QString localError;    // why this bench's store could not be read either
