@@ -5,6 +5,7 @@
 #include "record_entry.h"
 #include "record_filter_sql.h"
 #include "record_forwarder.h"
+#include "sample_record.h"
 #include "scoped_env.h"
 #include "server_address.h"
 #include "settings_sandbox.h"
@@ -26,27 +27,14 @@ namespace {
 
 const QDateTime Monday(QDate(2026, 12, 7), QTime(8, 30, 0, 125), Qt::UTC);
 
+// The sample record of a bench at a time, with an outcome; its last line got no answer.
 RecordEntry entry(const QString& unit, const QDateTime& time, const QString& bench = "bench-1",
                   const QString& outcome = "done")
 {
-    RecordEntry record;
-    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RecordEntry record = SampleRecord(bench, unit);
     record.time = time;
-    record.unit = unit;
-    record.operatorName = QStringLiteral("erika");
-    record.host = QStringLiteral("line-pc-3");
-    record.bench = bench;
-    record.port = QStringLiteral("COM2");
-    record.device = QStringLiteral("/dev/ttyUSB0");
-    record.adapter = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
-    record.adapterSerial = QStringLiteral("A10K3Z");
-    record.file = QStringLiteral("/srv/line/start.qxc");
-    record.fileSha256 = QString(64, u'a');
-    record.values = QStringLiteral("st 1 0.00\nst 2 100.00");
     record.outcome = outcome;
-    record.version = QStringLiteral("2.0 a");
-    record.lines = {{QStringLiteral("st 1 0.00"), QStringLiteral("OK"), true, 12},
-                    {QStringLiteral("st 2 100.00"), QString(), false, 1000}};
+    record.lines.back() = {record.lines.back().sent, QString(), false, 1000};
     return record;
 }
 
@@ -168,11 +156,11 @@ void TestRecordDatabase::addedRecordsComeBackNewestFirst()
     QCOMPARE(newest.outcome, QStringLiteral("refused"));
     QCOMPARE(differingField(newest, again), QString());
     QCOMPARE(newest.lines.size(), std::size_t(2));
-    QCOMPARE(newest.lines[0].sent, QStringLiteral("st 1 0.00"));
+    QCOMPARE(newest.lines[0].sent, QStringLiteral("st 1 55.5"));
     QCOMPARE(newest.lines[0].answer, QStringLiteral("OK"));
     QVERIFY(newest.lines[0].answered);
     QCOMPARE(newest.lines[0].milliseconds, qint64(12));
-    QCOMPARE(newest.lines[1].sent, QStringLiteral("st 2 100.00"));
+    QCOMPARE(newest.lines[1].sent, QStringLiteral("st 2 -10.0"));
     QVERIFY(!newest.lines[1].answered);
     QCOMPARE(newest.lines[1].milliseconds, qint64(1000));
 

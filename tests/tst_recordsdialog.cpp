@@ -1,17 +1,22 @@
 #include "record_database.h"
 #include "records_dialog.h"
+#include "records_reader.h"
+#include "sample_record.h"
+#include "scoped_env.h"
 #include "settings_sandbox.h"
 #include "yield_chart.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <vector>
 
@@ -31,6 +36,8 @@ private slots:
     void chartPaintsItsParts();
     void unreachableServerReadsBench();
     void unusableStoreSaysWhy();
+    void hangingServerHoldsNoWindow();
+    void daysCountedInUtc();
 
 private:
     QString storePath() const { return folder->filePath(QStringLiteral("records.sqlite")); }
@@ -46,20 +53,36 @@ const QDateTime Noon(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC);
 RecordEntry entry(const QString& unit, const QDateTime& time, const QString& outcome = "done",
                   int lineCount = 2)
 {
-    RecordEntry record;
-    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RecordEntry record = SampleRecord(QStringLiteral("bench-3"), unit);
     record.time = time;
-    record.unit = unit;
-    record.bench = QStringLiteral("bench-3");
-    record.host = QStringLiteral("host-3");
-    record.port = QStringLiteral("COM2");
     record.outcome = outcome;
+    record.lines.clear();
     for (int i = 1; i <= lineCount; ++i) {
         const bool answered = outcome != u"no answer" || i < lineCount;
         record.lines.push_back({QStringLiteral("st %1 0.0").arg(i),
                                 answered ? QStringLiteral("OK") : QString(), answered, 10 + i});
     }
     return record;
+}
+
+// Waits until what the dialog asked for has been read and is shown.
+bool readDone(RecordsDialog& dialog)
+{
+    if (!dialog.isReading())
+        return true;
+    QSignalSpy done(&dialog, &RecordsDialog::readFinished);
+    return done.wait(30000) && !dialog.isReading();
+}
+
+// Types text key by key, the reads it starts done after each.
+bool typeAndRead(RecordsDialog& dialog, const QString& text)
+{
+    for (const QChar key : text) {
+        QTest::keyClicks(&dialog.filterField(), QString(key));
+        if (!readDone(dialog))
+            return false;
+    }
+    return true;
 }
 
 // The units the table shows, top to bottom.
@@ -111,6 +134,7 @@ void TestRecordsDialog::latestNewestFirst()
     QVERIFY(addRecords({entry("SN-1", Noon), entry("SN-3", Noon.addSecs(120)),
                         entry("SN-2", Noon.addSecs(60))}));
     RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
     QCOMPARE(shownUnits(dialog), QStringList({"SN-3", "SN-2", "SN-1"}));
     QVERIFY2(dialog.source().contains(QDir::toNativeSeparators(storePath())),
              qPrintable(dialog.source()));
@@ -137,9 +161,11 @@ void TestRecordsDialog::filtersAsOneTypes()
                         entry("SN-11", Noon.addSecs(2)), entry("SN-10", Noon.addSecs(3)),
                         entry("XY-1", Noon.addSecs(4)), entry("x';y", Noon.addSecs(5))}));
     RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
     QCOMPARE(shownUnits(dialog).size(), 6);
     for (qsizetype i = 0; i < typed.size(); ++i) {
         QTest::keyClicks(&dialog.filterField(), typed.mid(i, 1));
+        QVERIFY(readDone(dialog));
         QStringList units = shownUnits(dialog);
         units.sort();
         QCOMPARE(units.join(u','), afterEachKey.at(i));
@@ -154,9 +180,10 @@ void TestRecordsDialog::wholeLabelFindsOlderRecords()
         entries.push_back(entry(QStringLiteral("N-%1").arg(i), Noon.addSecs(i), "done", 0));
     QVERIFY(addRecords(entries));
     RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
     QCOMPARE(shownUnits(dialog).size(), RecordsDialog::Latest);
     QVERIFY(!shownUnits(dialog).contains(QStringLiteral("OLD-1")));
-    QTest::keyClicks(&dialog.filterField(), QStringLiteral("OLD-1"));
+    QVERIFY(typeAndRead(dialog, QStringLiteral("OLD-1")));
     QCOMPARE(shownUnits(dialog), QStringList{"OLD-1"});
     QCOMPARE(shownLines(dialog), QStringList({"st 1 0.0|OK|11", "st 2 0.0|OK|12"}));
 }
@@ -166,6 +193,7 @@ void TestRecordsDialog::selectedRecordsLines()
     QVERIFY(addRecords({entry("SN-1", Noon, "done", 2),
                         entry("SN-2", Noon.addSecs(60), "no answer", 3)}));
     RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // The newest is selected at first.
@@ -178,10 +206,10 @@ void TestRecordsDialog::selectedRecordsLines()
     QCOMPARE(shownLines(dialog), QStringList({"st 1 0.0|OK|11", "st 2 0.0|OK|12"}));
 
     // A filter that leaves the selected record out shows the lines of one it leaves in.
-    QTest::keyClicks(&dialog.filterField(), QStringLiteral("SN-2"));
+    QVERIFY(typeAndRead(dialog, QStringLiteral("SN-2")));
     QCOMPARE(shownUnits(dialog), QStringList{"SN-2"});
     QCOMPARE(shownLines(dialog).size(), 3);
-    QTest::keyClicks(&dialog.filterField(), QStringLiteral("x"));
+    QVERIFY(typeAndRead(dialog, QStringLiteral("x")));
     QVERIFY(shownLines(dialog).isEmpty());
 }
 
@@ -193,9 +221,10 @@ void TestRecordsDialog::barsOfTheShownRecords()
                         entry("B-2", Noon.addSecs(2), "stopped by SIGINT"),
                         entry("B-3", Noon.addSecs(3), "refused")}));
     RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
     const std::vector<DayYield>& days = dialog.chart().days();
     QCOMPARE(days.size(), std::size_t(2));
-    QCOMPARE(days[0].day, dayBefore.toLocalTime().date());  // oldest first, as the bars stand
+    QCOMPARE(days[0].day, dayBefore.date());  // oldest first, as the bars stand
     QCOMPARE(days[0].done, 1);
     QCOMPARE(days[0].refused, 1);
     QCOMPARE(days[0].failed, 0);
@@ -203,15 +232,15 @@ void TestRecordsDialog::barsOfTheShownRecords()
     QCOMPARE(days[1].refused, 1);
     QCOMPARE(days[1].failed, 2);
     const QString spoken = dialog.chart().accessibleDescription();
-    QVERIFY2(spoken.startsWith(Noon.toLocalTime().date().toString(Qt::ISODate)
+    QVERIFY2(spoken.startsWith(Noon.date().toString(Qt::ISODate)
                                + QStringLiteral(": 1 done, 1 refused, 2 failed; ")),
              qPrintable(spoken));
 
-    QTest::keyClicks(&dialog.filterField(), QStringLiteral("B"));
+    QVERIFY(typeAndRead(dialog, QStringLiteral("B")));
     QCOMPARE(dialog.chart().days().size(), std::size_t(1));
     QCOMPARE(dialog.chart().days()[0].done, 0);
     QCOMPARE(dialog.chart().days()[0].failed, 2);
-    QCOMPARE(dialog.chart().accessibleName(), QStringLiteral("Units per day"));
+    QCOMPARE(dialog.chart().accessibleName(), QStringLiteral("Units per UTC day"));
 }
 
 // Each part of a bar in its colour, the failed part hatched; the legend names the parts.
@@ -252,6 +281,7 @@ void TestRecordsDialog::unreachableServerReadsBench()
                             .arg(closed.serverPort());
     closed.close();
     RecordsDialog dialog(storePath(), url);
+    QVERIFY(readDone(dialog));
     QCOMPARE(shownUnits(dialog), QStringList{"SN-1"});
     QVERIFY2(dialog.source().contains(QStringLiteral("127.0.0.1")), qPrintable(dialog.source()));
     QVERIFY2(dialog.source().contains(QDir::toNativeSeparators(storePath())),
@@ -265,11 +295,101 @@ void TestRecordsDialog::unusableStoreSaysWhy()
     QVERIFY(damaged.write(QByteArray(8192, '\x5a')) == 8192);
     damaged.close();
     RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
     QVERIFY(shownUnits(dialog).isEmpty());
     QVERIFY2(dialog.source().contains(QStringLiteral("records.sqlite")),
              qPrintable(dialog.source()));
-    QTest::keyClicks(&dialog.filterField(), QStringLiteral("SN"));  // nothing to read: no harm
+    QVERIFY(typeAndRead(dialog, QStringLiteral("SN")));  // nothing to read: no harm
     QVERIFY(shownUnits(dialog).isEmpty());
+}
+
+// A server that takes the connection and never answers: the window goes on while the dialog
+// says it reads, keys typed meanwhile start one read of the last label, and once the server
+// gives up the bench's records and the server's trouble are shown.
+void TestRecordsDialog::hangingServerHoldsNoWindow()
+{
+    QVERIFY(addRecords({entry("SN-1", Noon), entry("XY-2", Noon.addSecs(1))}));
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    bool hangUp = false;
+    std::vector<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            if (hangUp)
+                socket->abort();
+            else
+                held.push_back(socket);
+        }
+    });
+    // No time-out of its own: only the test ends the wait.
+    const QString url = QStringLiteral("postgresql://bench@127.0.0.1:%1/quorix?connect_timeout=0"
+                                       "&sslmode=disable")
+                            .arg(silent.serverPort());
+
+    RecordsDialog dialog(storePath(), url);
+    QVERIFY(dialog.isReading());
+    QVERIFY2(dialog.source().startsWith(QStringLiteral("Reading")), qPrintable(dialog.source()));
+    QVERIFY(shownUnits(dialog).isEmpty());
+    auto* reader = dialog.findChild<RecordsReader*>();
+    QVERIFY(reader);
+    QSignalSpy unitReads(reader, &RecordsReader::unitRead);
+    // The window's events go on while the server holds the read.
+    QSignalSpy connected(&silent, &QTcpServer::newConnection);
+    QVERIFY(!held.empty() || connected.wait(30000));
+    QVERIFY(dialog.isReading());
+    QTest::keyClicks(&dialog.filterField(), QStringLiteral("SN"));
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.isReading());
+    QCOMPARE(unitReads.count(), 0);
+
+    hangUp = true;
+    for (QTcpSocket* socket : held)
+        socket->abort();
+    QVERIFY(readDone(dialog));
+    QCOMPARE(unitReads.count(), 1);  // "S" gave way to "SN"
+    QCOMPARE(unitReads.at(0).at(0).toString(), QStringLiteral("SN"));
+    QCOMPARE(shownUnits(dialog), QStringList{"SN-1"});
+    QVERIFY2(dialog.source().contains(QStringLiteral("127.0.0.1")), qPrintable(dialog.source()));
+    QVERIFY2(dialog.source().contains(QDir::toNativeSeparators(storePath())),
+             qPrintable(dialog.source()));
+}
+
+// A unit made late in the evening (UTC) counts on its UTC day, wherever the bench stands, as the
+// store's own yield counts it; the table says its times are UTC.
+void TestRecordsDialog::daysCountedInUtc()
+{
+    const ScopedEnv eastOfUtc("TZ", "XYZ-5");  // five hours ahead of UTC, no summer time
+    const QDateTime lateEvening(QDate(2026, 12, 1), QTime(21, 30), Qt::UTC);
+    QVERIFY(lateEvening.toLocalTime().date() == QDate(2026, 12, 2));
+    QVERIFY(addRecords({entry("EVE-1", lateEvening), entry("NOON-1", Noon, "refused"),
+                        entry("NEXT-1", QDateTime(QDate(2026, 12, 2), QTime(0, 0), Qt::UTC))}));
+    RecordsDialog dialog(storePath(), QString());
+    QVERIFY(readDone(dialog));
+
+    const std::vector<DayYield>& days = dialog.chart().days();
+    QCOMPARE(days.size(), std::size_t(2));
+    QCOMPARE(days[0].day, QDate(2026, 12, 1));
+    QCOMPARE(days[0].done, 1);
+    QCOMPARE(days[0].refused, 1);
+    QCOMPARE(days[1].day, QDate(2026, 12, 2));
+    QCOMPARE(days[1].done, 1);
+
+    RecordDatabase store = RecordDatabase::Local(storePath());
+    QString error;
+    QVERIFY2(store.open(error), qPrintable(error));
+    const std::optional<std::vector<DayYield>> counted = store.yield({}, error);
+    QVERIFY2(counted, qPrintable(error));
+    QCOMPARE(counted->size(), days.size());
+    for (std::size_t i = 0; i < days.size(); ++i) {  // newest first there, oldest first here
+        const DayYield& same = counted->at(days.size() - 1 - i);
+        QCOMPARE(same.day, days[i].day);
+        QCOMPARE(same.done + same.refused + same.failed,
+                 days[i].done + days[i].refused + days[i].failed);
+    }
+
+    QAbstractItemModel* model = dialog.recordsTable().model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Time (UTC)"));
+    QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("2026-12-01 21:30:00"));
 }
 
 QTEST_MAIN(TestRecordsDialog)

@@ -364,12 +364,16 @@ void TestScreenshots::recordingUnits()
 
     RecordsDialog& records = rig.window.showRecords();
     QVERIFY(QTest::qWaitForWindowExposed(&records));
+    QTRY_VERIFY_WITH_TIMEOUT(!records.isReading(), 30000);  // read beside the window
+    QCoreApplication::processEvents();  // the layout the texts read last ask for
     auto* source = child<QLabel>(records, "label_source");
     source->setText(source->text().replace(rig.sandbox.stateHome(),
                                            QStringLiteral("~/.local/state")));
     records.recordsTable().selectRow(0);
     QVERIFY(save(records, QStringLiteral("records-view"), language));
     QTest::keyClicks(&records.filterField(), QStringLiteral("SN-46"));
+    QTRY_VERIFY_WITH_TIMEOUT(!records.isReading(), 30000);
+    QCoreApplication::processEvents();
     QVERIFY(save(records, QStringLiteral("records-view-filtered"), language));
     records.close();
 }

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 #include <QTabWidget>
@@ -83,6 +84,8 @@ private slots:
     void germanUnitFieldFits();
     void germanRecordsStatus_data();
     void germanRecordsStatus();
+    void germanStoreMessages_data();
+    void germanStoreMessages();
     void numbersStayPointedInGerman();
     void guideInTheWindowsLanguage();
     void guidePicturesInItsLanguage();
@@ -743,6 +746,43 @@ void TestTranslations::germanRecordsStatus()
     QCOMPARE(status.text(), shown);
     QVERIFY(!status.toolTip().contains(QStringLiteral("wait on this bench")));
     QVERIFY(!status.toolTip().contains(QStringLiteral("could not be stored")));
+}
+
+void TestTranslations::germanStoreMessages_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("inGerman");
+    QTest::newRow("a damaged store") << QString() << "is not a record store or is damaged"
+                                     << QString::fromUtf8("ist kein Datensatzspeicher");
+    QTest::newRow("a server's URL refused")
+        << "mysql://bench@line-db/quorix" << "does not start with postgresql://"
+        << "beginnt nicht mit postgresql://";
+    QTest::newRow("a server's option refused")
+        << "postgresql://bench@line-db/quorix?sslcert=x" << "is not one the record server"
+        << QString::fromUtf8("darf die URL des Datensatzservers nicht setzen");
+}
+
+// What the record store says reaches the German window in German.
+void TestTranslations::germanStoreMessages()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, english);
+    QFETCH(QString, inGerman);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("records.sqlite"));
+    QFile damaged(path);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    QVERIFY(damaged.write(QByteArray(8192, '\x5a')) == 8192);
+    damaged.close();
+    const WindowTranslations translations(german());
+    RecordsDialog dialog(path, server);
+    QSignalSpy read(&dialog, &RecordsDialog::readFinished);
+    QVERIFY(!dialog.isReading() || read.wait(30000));
+    const QString source = dialog.source();
+    QVERIFY2(source.contains(inGerman), qPrintable(source));
+    QVERIFY2(!source.contains(english), qPrintable(source));
 }
 
 // German words, but the numbers the device gets keep their decimal point.

@@ -2,6 +2,7 @@
 #include "record_database.h"
 #include "records_status.h"
 #include "result_field.h"
+#include "sample_record.h"
 #include "scoped_env.h"
 #include "start_configuration.h"
 #include "tabform1.h"
@@ -44,6 +45,8 @@ private slots:
     void storeFailureNeverBoxed();
     void waitingRecordsInStatusBar();
     void nothingWaitsWithoutServer();
+    void earlierRecordsForwardedWithoutRecording();
+    void keptRecordsNotWaitingWithoutServer();
 };
 
 namespace {
@@ -96,6 +99,20 @@ QStringList sentLines(const RecordEntry& entry)
     for (const RecordLine& line : entry.lines)
         texts << line.sent;
     return texts;
+}
+
+// Records in the bench's store before the window starts: quorix-cli's, or from an earlier window.
+bool storeEarlier(const QStringList& units)
+{
+    RecordDatabase store = RecordDatabase::Local(RecordDatabase::DefaultLocalPath());
+    std::vector<RecordEntry> records;
+    for (const QString& unit : units)
+        records.push_back(SampleRecord(QStringLiteral("bench-1"), unit));
+    QString error;
+    const bool added = store.open(error) && store.add(records, error);
+    if (!added)
+        qWarning("%s", qPrintable(error));
+    return added;
 }
 
 // A loopback port where nothing listens.
@@ -411,6 +428,41 @@ void TestUnitRecords::nothingWaitsWithoutServer()
     QTest::qWait(0);
     QVERIFY(rig.window.recordsStatus().isHidden());
     QVERIFY(rig.window.recordsStatus().text().isEmpty());
+}
+
+// Records that wait from before go to a named server while the window is open, whether it
+// records units or not: here the server does not answer, so the status bar counts them.
+void TestUnitRecords::earlierRecordsForwardedWithoutRecording()
+{
+    const int port = closedPort();
+    QVERIFY(port > 0);
+    const ScopedEnv server("QUORIX_RECORDS_SERVER",
+                           QByteArray("postgresql://bench@127.0.0.1:") + QByteArray::number(port)
+                               + "/quorix");
+    SettingsSandbox sandbox;
+    QVERIFY(storeEarlier({QStringLiteral("CLI-1"), QStringLiteral("CLI-2")}));
+    RecordingMessages messages;
+    Quorix window(messages);
+    QVERIFY(!window.recordsUnits());
+    RecordsStatus& status = window.recordsStatus();
+    QTRY_COMPARE(status.text(), QStringLiteral("2 records waiting"));
+    QVERIFY2(status.toolTip().contains(QString::number(port)), qPrintable(status.toolTip()));
+    QCOMPARE(messages.count(), 0);
+}
+
+// Without a server named nothing waits: records kept on the bench are not counted as waiting.
+void TestUnitRecords::keptRecordsNotWaitingWithoutServer()
+{
+    const ScopedEnv server("QUORIX_RECORDS_SERVER", QByteArray());
+    SettingsSandbox sandbox;
+    QVERIFY(sandbox.writeSettingsFile("[Records]\nRecordUnits=true\n"));
+    QVERIFY(storeEarlier({QStringLiteral("CLI-1")}));
+    RecordingMessages messages;
+    Quorix window(messages);
+    QVERIFY(window.recordsUnits());
+    QCoreApplication::processEvents();
+    QVERIFY(window.recordsStatus().text().isEmpty());
+    QCOMPARE(window.recordsStatus().waiting(), 0);
 }
 
 QTEST_MAIN(TestUnitRecords)

@@ -65,132 +65,9 @@
     </message>
 </context>
 <context>
-    <name>OperationResult</name>
-    <message>
-        <location filename="../src/config/operation_result.cpp" line="+47"/>
-        <source>; before that the device refused %1 of %2 (first answer %3)</source>
-        <translation>; davor lehnte das Gerät %1 von %2 ab (erste Antwort %3)</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>%1 could not be opened</source>
-        <translation>%1 konnte nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>%1 could not be opened: %2</source>
-        <translation>%1 konnte nicht geöffnet werden: %2</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 not opened</source>
-        <translation>%1 nicht geöffnet</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>Values refused</source>
-        <translation>Werte abgelehnt</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Nothing sent: %1</source>
-        <translation>Nichts gesendet: %1</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Nothing sent</source>
-        <translation>Nichts gesendet</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Nothing was sent.</source>
-        <translation>Es wurde nichts gesendet.</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>%1 of %1 sent</source>
-        <translation>%1 von %1 gesendet</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Sent %1 of %1 lines, each answered &quot;OK&quot;</source>
-        <translation>%1 von %1 Zeilen gesendet, jede mit &quot;OK&quot; beantwortet</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>%1 of %2 refused</source>
-        <translation>%1 von %2 abgelehnt</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The device answered every line but refused %1 of %2 (first answer %3)</source>
-        <translation>Das Gerät hat jede Zeile beantwortet, aber %1 von %2 abgelehnt (erste Antwort %3)</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>%1 at line %2</source>
-        <translation>%1 bei Zeile %2</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Stopped at line %1 of %2: %3; the rest was not sent</source>
-        <translation>Angehalten bei Zeile %1 von %2: %3; der Rest wurde nicht gesendet</translation>
-    </message>
-    <message>
-        <location line="+18"/>
-        <source>&quot;%1&quot; answered &quot;OK&quot;</source>
-        <translation>&quot;%1&quot; mit &quot;OK&quot; beantwortet</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>%1 refused</source>
-        <translation>%1 abgelehnt</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>The device refused &quot;%1&quot;: it answered %2</source>
-        <translation>Das Gerät hat &quot;%1&quot; abgelehnt: es antwortete %2</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>&quot;%1&quot;: %2</source>
-        <translation>&quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <location line="+12"/>
-        <source>receiver %1</source>
-        <translation>Empfänger %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>transmitter %1</source>
-        <translation>Sender %1</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>%1 sent</source>
-        <translation>%1 gesendet</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>remove errors</source>
-        <translation>Fehler löschen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Errors removed</source>
-        <translation>Fehler gelöscht</translation>
-    </message>
-</context>
-<context>
     <name>ExchangeText</name>
     <message>
-        <location filename="../src/devicelink/exchange_text.cpp" line="+91"/>
+        <location filename="../src/devicelink/exchange_text.cpp" line="+88"/>
         <source> (received &quot;%1&quot;)</source>
         <translation> (empfangen &quot;%1&quot;)</translation>
     </message>
@@ -313,7 +190,7 @@
 <context>
     <name>IniFile</name>
     <message>
-        <location filename="../src/ini/file_owner_posix.cpp" line="+51"/>
+        <location filename="../src/base/file_owner_posix.cpp" line="+51"/>
         <source>Its owner could not be kept: it belonged to %1, and now belongs to %2 (%3).</source>
         <translation>Der Eigentümer der Datei konnte nicht beibehalten werden: sie gehörte %1 und gehört jetzt %2 (%3).</translation>
     </message>
@@ -323,13 +200,13 @@
         <translation>Eigentümer und Gruppe der Datei konnten nicht beibehalten werden: sie gehörte %1, Gruppe %2, und gehört jetzt %3, Gruppe %4 (%5).</translation>
     </message>
     <message>
-        <location filename="../src/ini/file_read.h" line="+26"/>
+        <location filename="../src/ini/file_read.h" line="+33"/>
         <source>The file is larger than %1 MiB: too large to be a configuration file.</source>
         <translation>Die Datei ist größer als %1 MiB: zu groß für eine Konfigurationsdatei.</translation>
     </message>
     <message>
-        <location filename="../src/ini/file_read_posix.cpp" line="+50"/>
-        <location filename="../src/ini/file_read_win32.cpp" line="+33"/>
+        <location filename="../src/ini/file_read_posix.cpp" line="+27"/>
+        <location filename="../src/ini/file_read_win32.cpp" line="+20"/>
         <source>A folder has this name.</source>
         <translation>Ein Ordner trägt diesen Namen.</translation>
     </message>
@@ -455,7 +332,7 @@ Wählen Sie einen anderen Ordner oder schaffen Sie Platz, dann speichern Sie ern
 <context>
     <name>OpenFailure</name>
     <message>
-        <location filename="../src/devicelink/open_failure.cpp" line="+24"/>
+        <location filename="../src/operations/open_failure_paragraph.cpp" line="+24"/>
         <source>a program</source>
         <translation>ein Programm</translation>
     </message>
@@ -681,6 +558,129 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
     </message>
 </context>
 <context>
+    <name>OperationResult</name>
+    <message>
+        <location filename="../src/operations/operation_result.cpp" line="+45"/>
+        <source>; before that the device refused %1 of %2 (first answer %3)</source>
+        <translation>; davor lehnte das Gerät %1 von %2 ab (erste Antwort %3)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 could not be opened</source>
+        <translation>%1 konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 could not be opened: %2</source>
+        <translation>%1 konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 not opened</source>
+        <translation>%1 nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Values refused</source>
+        <translation>Werte abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing sent: %1</source>
+        <translation>Nichts gesendet: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Nothing sent</source>
+        <translation>Nichts gesendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing was sent.</source>
+        <translation>Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 of %1 sent</source>
+        <translation>%1 von %1 gesendet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sent %1 of %1 lines, each answered &quot;OK&quot;</source>
+        <translation>%1 von %1 Zeilen gesendet, jede mit &quot;OK&quot; beantwortet</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 of %2 refused</source>
+        <translation>%1 von %2 abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device answered every line but refused %1 of %2 (first answer %3)</source>
+        <translation>Das Gerät hat jede Zeile beantwortet, aber %1 von %2 abgelehnt (erste Antwort %3)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 at line %2</source>
+        <translation>%1 bei Zeile %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stopped at line %1 of %2: %3; the rest was not sent</source>
+        <translation>Angehalten bei Zeile %1 von %2: %3; der Rest wurde nicht gesendet</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>&quot;%1&quot; answered &quot;OK&quot;</source>
+        <translation>&quot;%1&quot; mit &quot;OK&quot; beantwortet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 refused</source>
+        <translation>%1 abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The device refused &quot;%1&quot;: it answered %2</source>
+        <translation>Das Gerät hat &quot;%1&quot; abgelehnt: es antwortete %2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>receiver %1</source>
+        <translation>Empfänger %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>transmitter %1</source>
+        <translation>Sender %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 sent</source>
+        <translation>%1 gesendet</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>remove errors</source>
+        <translation>Fehler löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Errors removed</source>
+        <translation>Fehler gelöscht</translation>
+    </message>
+</context>
+<context>
     <name>Orvandel</name>
     <message>
         <location filename="../resources/orvandel.ui" line="+26"/>
@@ -706,12 +706,13 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
 <context>
     <name>Outcome</name>
     <message>
-        <location filename="../src/config/operation_conclusion.cpp" line="+11"/>
+        <location filename="../src/ui/records_dialog.cpp" line="+28"/>
+        <location filename="../src/operations/operation_conclusion.cpp" line="+11"/>
         <source>stopped by %1</source>
         <translation>angehalten durch %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../src/operations/operation_conclusion.cpp" line="+2"/>
         <source>outcome: %1 (nothing sent)</source>
         <translation>Ergebnis: %1 (nichts gesendet)</translation>
     </message>
@@ -731,7 +732,7 @@ Warten Sie einen Moment und versuchen Sie es erneut; die udev-Regel des Pakets q
         <translation>, %1 abgelehnt</translation>
     </message>
     <message>
-        <location filename="../src/config/operation_outcome.cpp" line="+14"/>
+        <location filename="../src/operations/operation_outcome.cpp" line="+14"/>
         <source>empty answer</source>
         <translation>leere Antwort</translation>
     </message>
@@ -873,7 +874,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
 <context>
     <name>PortList</name>
     <message>
-        <location filename="../src/devicelink/ports_linux.cpp" line="+128"/>
+        <location filename="../src/serial/ports_linux.cpp" line="+120"/>
         <source>Built-in serial port</source>
         <translation>Eingebauter serieller Port</translation>
     </message>
@@ -949,7 +950,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>Konfigurationsseiten</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>Send Configuration to Quorix</source>
         <translation>Konfiguration an Quorix senden</translation>
     </message>
@@ -964,7 +965,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>     Konfiguration an Quorix &amp;senden</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+36"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
@@ -974,7 +975,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>&amp;Ansicht</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+9"/>
         <source>&amp;?</source>
         <translation>&amp;?</translation>
     </message>
@@ -1004,7 +1005,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>&amp;Kommunikationsprotokoll</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+21"/>
         <source>&amp;Using the Tool</source>
         <translation>&amp;Bedienung des Programms</translation>
     </message>
@@ -1032,7 +1033,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>Beenden</translation>
     </message>
     <message>
-        <location filename="../src/ui/quorix.cpp" line="+81"/>
+        <location filename="../src/ui/quorix.cpp" line="+88"/>
         <source>Status line</source>
         <translation>Statuszeile</translation>
     </message>
@@ -1042,7 +1043,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>Hinweis zur zuletzt geöffneten Datei</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>Properties</source>
         <translation>Eigenschaften</translation>
     </message>
@@ -1082,12 +1083,12 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>Weitere Werkzeuge</translation>
     </message>
     <message>
-        <location line="+120"/>
+        <location line="+121"/>
         <source>Connection to Quorix established.</source>
         <translation>Verbindung zu Quorix hergestellt.</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+172"/>
         <source>Also written to %1</source>
         <translation>Auch geschrieben in %1</translation>
     </message>
@@ -1097,34 +1098,42 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
         <translation>Die Protokolldatei kann nicht geschrieben werden: %1</translation>
     </message>
     <message>
+        <location filename="../resources/quorix.ui" line="-151"/>
         <source>&amp;Unit:</source>
         <translation>&amp;Einheit:</translation>
     </message>
     <message>
+        <location line="+9"/>
         <source>Unit label</source>
         <translation>Etikett der Einheit</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Scan or type the unit&apos;s label and press Enter: the configuration is sent and the unit recorded</source>
         <translation>Etikett der Einheit scannen oder tippen und die Eingabetaste drücken: Die Konfiguration wird gesendet und die Einheit aufgezeichnet</translation>
     </message>
     <message>
+        <location line="+96"/>
         <source>&amp;Records</source>
         <translation>&amp;Datensätze</translation>
     </message>
     <message>
+        <location line="+8"/>
         <source>Record &amp;Units</source>
         <translation>Einheiten &amp;aufzeichnen</translation>
     </message>
     <message>
+        <location filename="../src/ui/quorix.cpp" line="-126"/>
         <source>Setting not saved</source>
         <translation>Einstellung nicht gespeichert</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Record Units could not be saved in %1: %2</source>
         <translation>&quot;Einheiten aufzeichnen&quot; konnte nicht in %1 gespeichert werden: %2</translation>
     </message>
     <message>
+        <location line="+17"/>
         <source>Records stay on this bench</source>
         <translation>Datensätze bleiben auf diesem Prüfplatz</translation>
     </message>
@@ -1132,7 +1141,7 @@ Stecken Sie es wieder ein, oder wählen Sie ein anderes Gerät.</translation>
 <context>
     <name>QuorixComm</name>
     <message>
-        <location filename="../src/devicelink/quorix_comm.cpp" line="+76"/>
+        <location filename="../src/devicelink/quorix_comm.cpp" line="+75"/>
         <source>The device behind %1 went away during the exchange: the adapter was unplugged or lost its power.<byte value="xd"/>
 Plug it in again, then send once more.<byte value="xd"/>
 </source>
@@ -1166,7 +1175,7 @@ Quorix antwortet nicht auf die Konfigurationsdaten.<byte value="xd"/>
 </translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location filename="../src/operations/open_failure_message.cpp" line="+17"/>
         <source>Couldn&apos;t open %1.<byte value="xd"/>
 <byte value="xd"/>
 Either the serial interface is not available or<byte value="xd"/>
@@ -1179,7 +1188,7 @@ sie wird von einer anderen Windows-Anwendung benutzt.<byte value="xd"/>
 </translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="-8"/>
         <source>Quorix Error</source>
         <translation>Quorix-Fehler</translation>
     </message>
@@ -1207,96 +1216,317 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
     </message>
 </context>
 <context>
+    <name>RecordStore</name>
+    <message>
+        <location filename="../src/records/record_database.cpp" line="+54"/>
+        <source>%1 cannot be made: its folder %2 cannot be made</source>
+        <translation>%1 kann nicht angelegt werden: ihr Ordner %2 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is not a file</source>
+        <translation>%1 ist keine Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is read-only: no record can be added</source>
+        <translation>%1 ist schreibgeschützt: es kann kein Datensatz hinzugefügt werden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: its folder %2 is read-only, and the store keeps its journal beside it</source>
+        <translation>%1: ihr Ordner %2 ist schreibgeschützt, und der Speicher legt sein Journal daneben ab</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>%1: Qt&apos;s SQLite driver (QSQLITE) is not installed</source>
+        <translation>%1: Qts SQLite-Treiber (QSQLITE) ist nicht installiert</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>it holds other tables</source>
+        <translation>sie enthält andere Tabellen</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>record server %1: Qt&apos;s PostgreSQL driver (QPSQL) is not installed</source>
+        <translation>Datensatzserver %1: Qts PostgreSQL-Treiber (QPSQL) ist nicht installiert</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>record server %1</source>
+        <translation>Datensatzserver %1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>%1 is not open</source>
+        <translation>%1 ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>record server %1 has no record tables yet: `quorix-cli records init-server %1` makes them</source>
+        <translation>Datensatzserver %1 hat noch keine Datensatztabellen: `quorix-cli records init-server %1` legt sie an</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1 is the bench&apos;s own store, not the line&apos;s server</source>
+        <translation>%1 ist der eigene Speicher des Prüfplatzes, nicht der Server der Linie</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>only the bench&apos;s own store has a size limit</source>
+        <translation>nur der eigene Speicher des Prüfplatzes hat eine Größengrenze</translation>
+    </message>
+    <message>
+        <location filename="../src/records/record_database_unavailable.cpp" line="+12"/>
+        <source>%1: this build of the program has no Qt SQL module, so it keeps no records in a store</source>
+        <translation>%1: dieser Build des Programms hat kein Qt-SQL-Modul und speichert daher keine Datensätze</translation>
+    </message>
+    <message>
+        <location filename="../src/records/record_words.cpp" line="+61"/>
+        <source>the password in ~/.pgpass (or the file PGPASSFILE names) is not the one the server knows</source>
+        <translation>das Passwort in ~/.pgpass (oder in der Datei, die PGPASSFILE nennt) ist nicht das, das der Server kennt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the server asks for a password and ~/.pgpass (or the file PGPASSFILE names) has none for it</source>
+        <translation>der Server verlangt ein Passwort, und ~/.pgpass (oder die Datei, die PGPASSFILE nennt) hat keines dafür</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the host&apos;s name is unknown</source>
+        <translation>der Name des Rechners ist unbekannt</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>nothing answers there: is the server running?</source>
+        <translation>dort antwortet nichts: läuft der Server?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>no answer in time</source>
+        <translation>keine Antwort in der Zeit</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the role may not do this</source>
+        <translation>die Rolle darf das nicht</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 is read-only: no record can be added (%2)</source>
+        <translation>%1 ist schreibgeschützt: es kann kein Datensatz hinzugefügt werden (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: the disk is full, or the store reached its size limit (%2)</source>
+        <translation>%1: die Platte ist voll, oder der Speicher hat seine Größengrenze erreicht (%2)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is held by another program for too long (%2)</source>
+        <translation>%1 wird zu lange von einem anderen Programm belegt (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 cannot be opened (%2)</source>
+        <translation>%1 kann nicht geöffnet werden (%2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 could not be read or written (%2)</source>
+        <translation>%1 konnte nicht gelesen oder geschrieben werden (%2)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>record server %1: %2</source>
+        <translation>Datensatzserver %1: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>record server %1: %2 (%3)</source>
+        <translation>Datensatzserver %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 holds records of schema %2; this program knows schema %3 and leaves it as it is</source>
+        <translation>%1 enthält Datensätze des Schemas %2; dieses Programm kennt Schema %3 und ändert daran nichts</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is not a record store or is damaged (%2)</source>
+        <translation>%1 ist kein Datensatzspeicher oder ist beschädigt (%2)</translation>
+    </message>
+    <message>
+        <location filename="../src/records/server_address.cpp" line="+15"/>
+        <source>a password has no place in the record server&apos;s URL, where the process list and the settings file would show it: put it in ~/.pgpass, or in the file PGPASSFILE names</source>
+        <translation>ein Passwort gehört nicht in die URL des Datensatzservers, wo die Prozessliste und die Einstellungsdatei es zeigen würden: legen Sie es in ~/.pgpass ab oder in der Datei, die PGPASSFILE nennt</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>the option &quot;%1&quot; is not one the record server&apos;s URL may set (sslmode, connect_timeout, application_name)</source>
+        <translation>die Option &quot;%1&quot; darf die URL des Datensatzservers nicht setzen (sslmode, connect_timeout, application_name)</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&quot;%1&quot; is no value for the option %2</source>
+        <translation>&quot;%1&quot; ist kein Wert für die Option %2</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>the address &quot;%1&quot; lacks its closing &apos;]&apos;</source>
+        <translation>der Adresse &quot;%1&quot; fehlt ihre schließende &apos;]&apos;</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>&quot;%1&quot; is no host and port</source>
+        <translation>&quot;%1&quot; ist kein Rechner mit Port</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the URL names no host (a name, an address or a socket folder)</source>
+        <translation>die URL nennt keinen Rechner (einen Namen, eine Adresse oder einen Socket-Ordner)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>&quot;%1&quot; is no port (1 to 65535)</source>
+        <translation>&quot;%1&quot; ist kein Port (1 bis 65535)</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>the record server&apos;s URL</source>
+        <translation>die URL des Datensatzservers</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 does not start with postgresql://, as in postgresql://bench@line-db/quorix</source>
+        <translation>%1 beginnt nicht mit postgresql://, wie in postgresql://bench@line-db/quorix</translation>
+    </message>
+</context>
+<context>
     <name>RecordsDialog</name>
     <message>
+        <location filename="../resources/recordsdialog.ui" line="+9"/>
         <source>Quorix Records</source>
         <translation>Quorix-Datensätze</translation>
     </message>
     <message>
+        <location line="+21"/>
         <source>&amp;Unit label:</source>
         <translation>&amp;Etikett:</translation>
     </message>
     <message>
+        <location line="+9"/>
         <source>Unit label filter</source>
         <translation>Filter nach Etikett</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Shows only the records whose unit label holds the text typed</source>
         <translation>Zeigt nur die Datensätze, deren Etikett den getippten Text enthält</translation>
     </message>
     <message>
+        <location line="+17"/>
         <source>Records</source>
         <translation>Datensätze</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>The latest units, newest first: time, unit label, bench and outcome</source>
         <translation>Die neuesten Einheiten, die neueste zuerst: Zeit, Etikett, Prüfplatz und Ergebnis</translation>
     </message>
     <message>
+        <location line="+18"/>
         <source>Lines of the selected record</source>
         <translation>Zeilen des gewählten Datensatzes</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Each line sent to the unit with its answer and the milliseconds it took</source>
         <translation>Jede an die Einheit gesendete Zeile mit ihrer Antwort und ihrer Dauer in Millisekunden</translation>
     </message>
     <message>
+        <location line="+31"/>
         <source>&amp;Read Again</source>
         <translation>&amp;Neu lesen</translation>
     </message>
     <message>
+        <location line="+10"/>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
     </message>
     <message>
-        <source>Time</source>
-        <translation>Zeit</translation>
-    </message>
-    <message>
+        <location filename="../src/ui/records_dialog.cpp" line="+22"/>
         <source>Unit</source>
         <translation>Einheit</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>Bench</source>
         <translation>Prüfplatz</translation>
     </message>
     <message>
+        <location line="+0"/>
+        <source>Time (UTC)</source>
+        <translation>Zeit (UTC)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Outcome</source>
         <translation>Ergebnis</translation>
     </message>
     <message>
+        <location line="+9"/>
         <source>Sent</source>
         <translation>Gesendet</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>Answer</source>
         <translation>Antwort</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>ms</source>
         <translation>ms</translation>
     </message>
     <message>
+        <location line="+39"/>
+        <source>Reading the records of this bench...</source>
+        <translation>Datensätze dieses Prüfplatzes werden gelesen...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reading the records of the line&apos;s server...</source>
+        <translation>Datensätze vom Server der Linie werden gelesen...</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>Records of the line&apos;s server %1</source>
         <translation>Datensätze vom Server der Linie %1</translation>
     </message>
     <message>
+        <location line="+3"/>
         <source>The line&apos;s server cannot be read: %1</source>
         <translation>Der Server der Linie kann nicht gelesen werden: %1</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Records of this bench, kept in %1</source>
         <translation>Datensätze dieses Prüfplatzes, gespeichert in %1</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>No records can be read: %1</source>
         <translation>Es können keine Datensätze gelesen werden: %1</translation>
     </message>
     <message>
+        <location line="+86"/>
         <source>(no answer)</source>
         <translation>(keine Antwort)</translation>
     </message>
     <message>
+        <location line="+15"/>
         <source>%1 of %2 records shown</source>
         <translation>%1 von %2 Datensätzen gezeigt</translation>
     </message>
@@ -1304,26 +1534,32 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
 <context>
     <name>RecordsStatus</name>
     <message>
+        <location filename="../src/ui/records_status.cpp" line="+44"/>
         <source>%1 not recorded</source>
         <translation>%1 nicht aufgezeichnet</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>The record of the unit %1 could not be stored: %2</source>
         <translation>Der Datensatz der Einheit %1 konnte nicht gespeichert werden: %2</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>1 record waiting</source>
         <translation>1 Datensatz wartet</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>%1 records waiting</source>
         <translation>%1 Datensätze warten</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Records wait on this bench for the line&apos;s server.</source>
         <translation>Datensätze warten auf diesem Prüfplatz auf den Server der Linie.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Records wait on this bench for the line&apos;s server: %1</source>
         <translation>Datensätze warten auf diesem Prüfplatz auf den Server der Linie: %1</translation>
     </message>
@@ -1331,7 +1567,7 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
 <context>
     <name>ResultField</name>
     <message>
-        <location filename="../src/ui/result_field.cpp" line="+61"/>
+        <location filename="../src/ui/result_field.cpp" line="+65"/>
         <source>Result of the last exchange</source>
         <translation>Ergebnis des letzten Austauschs</translation>
     </message>
@@ -1374,7 +1610,7 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
         <translation>%1 lehnt die Leitungseinstellungen ab: %2</translation>
     </message>
     <message>
-        <location line="+183"/>
+        <location line="+198"/>
         <source>no serial device is assigned to %1</source>
         <translation>%1 ist kein serielles Gerät zugewiesen</translation>
     </message>
@@ -1606,12 +1842,12 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
     </message>
     <message>
         <location line="+3"/>
-        <location filename="../src/ui/tabform4.cpp" line="+47"/>
+        <location filename="../src/ui/tabform4.cpp" line="+49"/>
         <source>Remove errors</source>
         <translation>Fehler löschen</translation>
     </message>
     <message>
-        <location filename="../src/ui/tabform4.cpp" line="-18"/>
+        <location filename="../src/ui/tabform4.cpp" line="-20"/>
         <source>Quorix Fehler löschen</source>
         <translation>Quorix Fehler löschen</translation>
     </message>
@@ -1651,7 +1887,7 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
 </translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <source>Send threshold %1</source>
         <translation>Sende Schwellwert %1</translation>
     </message>
@@ -1664,12 +1900,12 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
 <context>
     <name>UsageGuide</name>
     <message>
-        <location filename="../src/ui/usage_guide.cpp" line="+10"/>
+        <location filename="../src/ui/usage_guide.cpp" line="+52"/>
         <source>Using the Quorix Tool</source>
         <translation>Bedienung des Quorix-Programms</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+24"/>
         <source>using-the-tool.md</source>
         <extracomment>The file of the user&apos;s guide in this language, built into the program.</extracomment>
         <translation>using-the-tool.de.md</translation>
@@ -1686,33 +1922,46 @@ Die Datei wurde aus der Liste der zuletzt geöffneten Dateien entfernt.</transla
 <context>
     <name>YieldChart</name>
     <message>
+        <location filename="../src/ui/yield_chart.cpp" line="+46"/>
         <source>MM-dd</source>
         <comment>a day under its bar</comment>
         <translation>dd.MM.</translation>
     </message>
     <message>
-        <source>Units per day</source>
-        <translation>Einheiten pro Tag</translation>
+        <location line="+8"/>
+        <source>Units per UTC day</source>
+        <translation>Einheiten pro Tag (UTC)</translation>
     </message>
     <message>
+        <location line="+26"/>
         <source>%1: %2 done, %3 refused, %4 failed</source>
         <translation>%1: %2 erledigt, %3 abgelehnt, %4 fehlgeschlagen</translation>
     </message>
     <message>
+        <location line="+5"/>
+        <location line="+46"/>
         <source>No units</source>
         <translation>Keine Einheiten</translation>
     </message>
     <message>
+        <location line="-19"/>
         <source>Done</source>
         <translation>Erledigt</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>Refused</source>
         <translation>Abgelehnt</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>Failed</source>
         <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>days in UTC</source>
+        <translation>Tage in UTC</translation>
     </message>
 </context>
 </TS>

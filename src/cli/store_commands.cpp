@@ -61,7 +61,8 @@ std::optional<std::vector<RecordEntry>> findRecords(const std::optional<ServerAd
     return read ? std::move(records) : std::nullopt;
 }
 
-QString waitingText(const WaitingRecords& waiting)
+// Records not forwarded yet: how many, and the oldest.
+QString unforwardedText(const WaitingRecords& waiting)
 {
     if (waiting.count == 0)
         return QStringLiteral("none");
@@ -76,13 +77,18 @@ QJsonValue timeJson(const QDateTime& time)
     return time.isValid() ? QJsonValue(RecordTimeText(time)) : QJsonValue();
 }
 
+// Records wait only for a server that is named; without one they are kept on this bench, and
+// the status says so rather than calling them waiting.
 void printStatus(const CliRequest& request, const QString& store,
                  const std::optional<ServerAddress>& server, const WaitingRecords& waiting)
 {
+    const int waitingCount = server ? waiting.count : 0;
+    const int benchOnly = server ? 0 : waiting.count;
     if (request.json) {
         printJson({{QStringLiteral("store"), store},
                    {QStringLiteral("server"), server ? QJsonValue(server->shown()) : QJsonValue()},
-                   {QStringLiteral("waiting"), waiting.count},
+                   {QStringLiteral("waiting"), waitingCount},
+                   {QStringLiteral("benchOnly"), benchOnly},
                    {QStringLiteral("oldest"), timeJson(waiting.oldest)},
                    {QStringLiteral("lastError"), waiting.lastError.isEmpty()
                                                      ? QJsonValue()
@@ -94,7 +100,13 @@ void printStatus(const CliRequest& request, const QString& store,
     text += QStringLiteral("record server: %1\n")
                 .arg(server ? TerminalText(server->shown())
                             : QStringLiteral("none named (the records stay on this bench)"));
-    text += QStringLiteral("waiting: %1\n").arg(waitingText(waiting));
+    text += QStringLiteral("waiting: %1\n").arg(server ? unforwardedText(waiting)
+                                                       : QStringLiteral("none"));
+    if (benchOnly > 0)
+        text += QStringLiteral("kept on this bench only: %1; they go to a record server once "
+                               "one is named (--records-server, QUORIX_RECORDS_SERVER or "
+                               "[Records] Server)\n")
+                    .arg(unforwardedText(waiting));
     if (!waiting.lastError.isEmpty())
         text += QStringLiteral("last error: %1 (%2)\n")
                     .arg(TerminalText(waiting.lastError), RecordTimeText(waiting.lastErrorTime));

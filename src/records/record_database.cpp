@@ -1,6 +1,7 @@
 #include "record_database.h"
 
 #include "record_schema.h"
+#include "record_text.h"
 #include "record_words.h"
 
 #include <QDir>
@@ -50,15 +51,18 @@ QString placeProblem(const QString& path)
     const QString folder = file.absolutePath();
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return QStringLiteral("%1 cannot be made: its folder %2 cannot be made")
+        return RecordText(core::translate("RecordStore", "%1 cannot be made: its folder %2 "
+                                                         "cannot be made"))
             .arg(shown, QDir::toNativeSeparators(folder));
     if (file.exists() && !file.isFile())
-        return QStringLiteral("%1 is not a file").arg(shown);
+        return RecordText(core::translate("RecordStore", "%1 is not a file")).arg(shown);
     if (file.exists() && !markedWritable(file))
-        return QStringLiteral("%1 is read-only: no record can be added").arg(shown);
+        return RecordText(core::translate("RecordStore", "%1 is read-only: no record can be "
+                                                         "added")).arg(shown);
     if (!markedWritable(QFileInfo(folder)))
-        return QStringLiteral("%1: its folder %2 is read-only, and the store keeps its journal "
-                              "beside it")
+        return RecordText(core::translate("RecordStore", "%1: its folder %2 is read-only, and "
+                                                         "the store keeps its journal beside "
+                                                         "it"))
             .arg(shown, QDir::toNativeSeparators(folder));
     return {};
 }
@@ -136,7 +140,8 @@ bool RecordDatabase::openLocal(QString& error)
 {
     QSqlDatabase database = QSqlDatabase::database(connection, false);
     if (!database.isValid()) {
-        error = QStringLiteral("%1: Qt's SQLite driver (QSQLITE) is not installed").arg(name());
+        error = RecordText(core::translate("RecordStore", "%1: Qt's SQLite driver (QSQLITE) "
+                                                          "is not installed")).arg(name());
         return false;
     }
     error = placeProblem(shownName);
@@ -152,7 +157,8 @@ bool RecordDatabase::openLocal(QString& error)
     if (schema && schema->version > SchemaVersion)
         error = NewerSchemaWords(name(), schema->version, SchemaVersion);
     else if (schema && !schema->tables.isEmpty() && !schema->hasVersion())
-        error = NotAStoreWords(shownName, QStringLiteral("it holds other tables"));
+        error = NotAStoreWords(
+            shownName, RecordText(core::translate("RecordStore", "it holds other tables")));
     if (!schema)
         error = LocalStoreFailure(shownName, failure);
     if (!error.isEmpty()) {
@@ -177,8 +183,8 @@ bool RecordDatabase::openServer(QString& error)
 {
     QSqlDatabase database = QSqlDatabase::database(connection, false);
     if (!database.isValid()) {
-        error = QStringLiteral("record server %1: Qt's PostgreSQL driver (QPSQL) is not "
-                               "installed")
+        error = RecordText(core::translate("RecordStore", "record server %1: Qt's PostgreSQL "
+                                                          "driver (QPSQL) is not installed"))
                     .arg(name());
         return false;
     }
@@ -191,7 +197,9 @@ bool RecordDatabase::openServer(QString& error)
     if (!schema)
         error = ServerFailure(name(), failure);
     else if (schema->version > SchemaVersion)
-        error = NewerSchemaWords(QStringLiteral("record server ") + name(), schema->version,
+        error = NewerSchemaWords(
+            RecordText(core::translate("RecordStore", "record server %1")).arg(name()),
+            schema->version,
                                  SchemaVersion);
     if (!error.isEmpty()) {
         database.close();
@@ -204,13 +212,15 @@ bool RecordDatabase::openServer(QString& error)
 bool RecordDatabase::ready(QString& error) const
 {
     if (!usable) {
-        error = openFailure.isEmpty() ? QStringLiteral("%1 is not open").arg(name())
+        error = openFailure.isEmpty()
+                    ? RecordText(core::translate("RecordStore", "%1 is not open")).arg(name())
                                       : openFailure;
         return false;
     }
     if (tablesMissing) {
-        error = QStringLiteral("record server %1 has no record tables yet: `quorix-cli records "
-                               "init-server %1` makes them")
+        error = RecordText(core::translate("RecordStore", "record server %1 has no record "
+                                                          "tables yet: `quorix-cli records "
+                                                          "init-server %1` makes them"))
                     .arg(name());
         return false;
     }
@@ -220,7 +230,8 @@ bool RecordDatabase::ready(QString& error) const
 bool RecordDatabase::initServer(QString& error)
 {
     if (!server) {
-        error = QStringLiteral("%1 is the bench's own store, not the line's server").arg(name());
+        error = RecordText(core::translate("RecordStore", "%1 is the bench's own store, not "
+                                                          "the line's server")).arg(name());
         return false;
     }
     if (!usable && !open(error))
@@ -237,7 +248,8 @@ bool RecordDatabase::initServer(QString& error)
 bool RecordDatabase::limitSize(qint64 bytes, QString& error)
 {
     if (server) {
-        error = QStringLiteral("only the bench's own store has a size limit");
+        error = RecordText(core::translate("RecordStore", "only the bench's own store has a "
+                                                          "size limit"));
         return false;
     }
     if (!ready(error))

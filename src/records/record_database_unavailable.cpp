@@ -1,5 +1,6 @@
 #include "record_database.h"
 
+#include "record_text.h"
 #include <QDir>
 
 // The store of a Qt without its SQL module: it opens nowhere and says why, so that its users
@@ -8,8 +9,9 @@ namespace {
 
 QString unavailable(const QString& name)
 {
-    return QStringLiteral("%1: this build of the program has no Qt SQL module, so it keeps no "
-                          "records in a store")
+    return RecordText(core::translate("RecordStore", "%1: this build of the program has no Qt "
+                                                     "SQL module, so it keeps no records in a "
+                                                     "store"))
         .arg(name);
 }
 

@@ -1,5 +1,6 @@
 #include "record_words.h"
 
+#include "record_text.h"
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -57,20 +58,23 @@ QString serverCause(const QSqlError& error)
 QString serverHint(const QString& cause)
 {
     if (cause.contains(QLatin1String("password authentication failed")))
-        return QStringLiteral("the password in ~/.pgpass (or the file PGPASSFILE names) is "
-                              "not the one the server knows");
+        return RecordText(core::translate("RecordStore", "the password in ~/.pgpass (or the "
+                                                         "file PGPASSFILE names) is not the "
+                                                         "one the server knows"));
     if (cause.contains(QLatin1String("no password supplied")))
-        return QStringLiteral("the server asks for a password and ~/.pgpass (or the file "
-                              "PGPASSFILE names) has none for it");
+        return RecordText(core::translate("RecordStore", "the server asks for a password and "
+                                                         "~/.pgpass (or the file PGPASSFILE "
+                                                         "names) has none for it"));
     if (cause.contains(QLatin1String("could not translate host name")))
-        return QStringLiteral("the host's name is unknown");
+        return RecordText(core::translate("RecordStore", "the host's name is unknown"));
     if (cause.contains(QLatin1String("Connection refused"))
         || cause.contains(QLatin1String("No such file or directory")))
-        return QStringLiteral("nothing answers there: is the server running?");
+        return RecordText(core::translate("RecordStore", "nothing answers there: is the "
+                                                         "server running?"));
     if (cause.contains(QLatin1String("timeout expired")))
-        return QStringLiteral("no answer in time");
+        return RecordText(core::translate("RecordStore", "no answer in time"));
     if (cause.contains(QLatin1String("permission denied")))
-        return QStringLiteral("the role may not do this");
+        return RecordText(core::translate("RecordStore", "the role may not do this"));
     return {};
 }
 
@@ -84,16 +88,22 @@ QString LocalStoreFailure(const QString& path, const QSqlError& error)
     case SqliteCorrupt:
     case SqliteNotADatabase: return NotAStoreWords(path, cause);
     case SqliteReadOnly:
-        return QStringLiteral("%1 is read-only: no record can be added (%2)").arg(name, cause);
+        return RecordText(core::translate("RecordStore", "%1 is read-only: no record can be "
+                                                         "added (%2)")).arg(name, cause);
     case SqliteFull:
-        return QStringLiteral("%1: the disk is full, or the store reached its size limit (%2)")
+        return RecordText(core::translate("RecordStore", "%1: the disk is full, or the store "
+                                                         "reached its size limit (%2)"))
             .arg(name, cause);
     case SqliteBusy:
     case SqliteLocked:
-        return QStringLiteral("%1 is held by another program for too long (%2)").arg(name, cause);
-    case SqliteCantOpen: return QStringLiteral("%1 cannot be opened (%2)").arg(name, cause);
+        return RecordText(core::translate("RecordStore", "%1 is held by another program for "
+                                                         "too long (%2)")).arg(name, cause);
+    case SqliteCantOpen:
+        return RecordText(core::translate("RecordStore", "%1 cannot be opened (%2)"))
+            .arg(name, cause);
     case SqliteIoError:
-        return QStringLiteral("%1 could not be read or written (%2)").arg(name, cause);
+        return RecordText(core::translate("RecordStore", "%1 could not be read or written (%2)"))
+            .arg(name, cause);
     default: break;
     }
     return QStringLiteral("%1: %2").arg(name, cause);
@@ -104,14 +114,17 @@ QString ServerFailure(const QString& shownUrl, const QSqlError& error)
     const QString cause = serverCause(error);
     const QString hint = serverHint(cause);
     if (hint.isEmpty())
-        return QStringLiteral("record server %1: %2").arg(shownUrl, cause);
-    return QStringLiteral("record server %1: %2 (%3)").arg(shownUrl, hint, cause);
+        return RecordText(core::translate("RecordStore", "record server %1: %2"))
+            .arg(shownUrl, cause);
+    return RecordText(core::translate("RecordStore", "record server %1: %2 (%3)"))
+        .arg(shownUrl, hint, cause);
 }
 
 QString NewerSchemaWords(const QString& name, int stored, int known)
 {
-    return QStringLiteral("%1 holds records of schema %2; this program knows schema %3 and "
-                          "leaves it as it is")
+    return RecordText(core::translate("RecordStore", "%1 holds records of schema %2; this "
+                                                     "program knows schema %3 and leaves it "
+                                                     "as it is"))
         .arg(name)
         .arg(stored)
         .arg(known);
@@ -119,6 +132,7 @@ QString NewerSchemaWords(const QString& name, int stored, int known)
 
 QString NotAStoreWords(const QString& path, const QString& cause)
 {
-    return QStringLiteral("%1 is not a record store or is damaged (%2)")
+    return RecordText(core::translate("RecordStore", "%1 is not a record store or is damaged "
+                                                     "(%2)"))
         .arg(QDir::toNativeSeparators(path), cause);
 }

@@ -1,5 +1,6 @@
 #include "server_address.h"
 
+#include "record_text.h"
 #include <QStringList>
 #include <QUrl>
 
@@ -9,9 +10,13 @@ namespace {
 
 constexpr int DefaultPort = 5432;
 
-const QString passwordWords = QStringLiteral(
-    "a password has no place in the record server's URL, where the process list and the "
-    "settings file would show it: put it in ~/.pgpass, or in the file PGPASSFILE names");
+QString passwordWords()
+{
+    return RecordText(core::translate(
+        "RecordStore", "a password has no place in the record server's URL, where the process "
+                       "list and the settings file would show it: put it in ~/.pgpass, or in "
+                       "the file PGPASSFILE names"));
+}
 
 QString decoded(const QString& part)
 {
@@ -42,7 +47,7 @@ std::optional<QString> option(const QString& key, const QString& value, QString&
         QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     bool valid = false;
     if (key == u"password") {
-        error = passwordWords;
+        error = passwordWords();
         return std::nullopt;
     }
     if (key == u"sslmode") {
@@ -53,13 +58,15 @@ std::optional<QString> option(const QString& key, const QString& value, QString&
     } else if (key == u"application_name") {
         valid = simpleWord(value);
     } else {
-        error = QStringLiteral("the option \"%1\" is not one the record server's URL may set "
-                               "(sslmode, connect_timeout, application_name)")
+        error = RecordText(core::translate("RecordStore", "the option \"%1\" is not one the "
+                                                          "record server's URL may set (sslmode, "
+                                                          "connect_timeout, application_name)"))
                     .arg(key);
         return std::nullopt;
     }
     if (!valid) {
-        error = QStringLiteral("\"%1\" is no value for the option %2").arg(value, key);
+        error = RecordText(core::translate("RecordStore", "\"%1\" is no value for the option %2"))
+                    .arg(value, key);
         return std::nullopt;
     }
     return key + u'=' + value;
@@ -88,13 +95,15 @@ bool takeHostAndPort(const QString& hostPort, ServerAddress& address, QString& e
     if (host.startsWith(u'[')) {
         const qsizetype end = host.indexOf(u']');
         if (end < 0) {
-            error = QStringLiteral("the address \"%1\" lacks its closing ']'").arg(hostPort);
+            error = RecordText(core::translate("RecordStore", "the address \"%1\" lacks its "
+                                                              "closing ']'")).arg(hostPort);
             return false;
         }
         port = host.mid(end + 1);
         host = host.mid(1, end - 1);
         if (!port.isEmpty() && !port.startsWith(u':')) {
-            error = QStringLiteral("\"%1\" is no host and port").arg(hostPort);
+            error = RecordText(core::translate("RecordStore", "\"%1\" is no host and port"))
+                        .arg(hostPort);
             return false;
         }
         port = port.mid(1);
@@ -104,7 +113,8 @@ bool takeHostAndPort(const QString& hostPort, ServerAddress& address, QString& e
     }
     address.host = decoded(host);
     if (address.host.isEmpty()) {
-        error = QStringLiteral("the URL names no host (a name, an address or a socket folder)");
+        error = RecordText(core::translate("RecordStore", "the URL names no host (a name, an "
+                                                          "address or a socket folder)"));
         return false;
     }
     if (!port.isEmpty()) {
@@ -114,7 +124,8 @@ bool takeHostAndPort(const QString& hostPort, ServerAddress& address, QString& e
             return c >= u'0' && c <= u'9';
         });
         if (!number || !digits || address.port < 1 || address.port > 65535) {
-            error = QStringLiteral("\"%1\" is no port (1 to 65535)").arg(port);
+            error = RecordText(core::translate("RecordStore", "\"%1\" is no port (1 to 65535)"))
+                        .arg(port);
             return false;
         }
     }
@@ -153,10 +164,13 @@ std::optional<ServerAddress> ParseServerUrl(const QString& url, QString& error)
     if (rest.isEmpty()) {
         // The text may hold a password in some other form: it is not repeated then.
         const QString what = trimmed.contains(u'@') || trimmed.contains(u':')
-                                 ? QStringLiteral("the record server's URL")
+                                 ? RecordText(core::translate("RecordStore", "the record "
+                                                                             "server's URL"))
                                  : u'"' + trimmed + u'"';
-        error = what + QStringLiteral(" does not start with postgresql://, as in "
-                                      "postgresql://bench@line-db/quorix");
+        error = RecordText(core::translate("RecordStore", "%1 does not start with "
+                                                          "postgresql://, as in "
+                                                          "postgresql://bench@line-db/quorix"))
+                    .arg(what);
         return std::nullopt;
     }
     ServerAddress address;
@@ -175,7 +189,7 @@ std::optional<ServerAddress> ParseServerUrl(const QString& url, QString& error)
     if (const qsizetype at = hostPort.lastIndexOf(u'@'); at >= 0) {
         const QString userInfo = hostPort.left(at);
         if (userInfo.contains(u':')) {
-            error = passwordWords;
+            error = passwordWords();
             return std::nullopt;
         }
         address.user = decoded(userInfo);

@@ -312,8 +312,9 @@ void Quorix::initRecords()
     ui->item_record_units->setChecked(on);
     ui->label_unit->setVisible(on);
     ui->edit_unit->setVisible(on);
-    if (on)
-        startForwarding();
+    // What waits (from quorix-cli on this bench, or from before Record Units was turned off) goes
+    // to a named server while the window is open, as the next quorix-cli would send it.
+    startForwarding();
     connect(ui->item_record_units, &QAction::toggled, this, &Quorix::setRecordUnits);
     connect(ui->edit_unit, &QLineEdit::returnPressed, this, &Quorix::onUnitEntered);
     connect(ui->item_records, &QAction::triggered, this, [this] { showRecords(); });
@@ -339,10 +340,8 @@ void Quorix::setRecordUnits(bool on)
                                      : tr("Record Units could not be saved in %1: %2")
                                            .arg(QString::fromStdString(settings::FilePath()),
                                                 QString::fromStdString(written.reason)));
-    if (!on)
-        return;
-    startForwarding();
-    ui->edit_unit->setFocus();
+    if (on)
+        ui->edit_unit->setFocus();
 }
 
 // Waiting records go to the line's server from now on; its reports reach the status bar here.

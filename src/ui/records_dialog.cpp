@@ -1,6 +1,7 @@
 #include "records_dialog.h"
 
-#include "server_address.h"
+#include "record_days.h"
+#include "records_reader.h"
 #include "yield_chart.h"
 #include "ui_recordsdialog.h"
 
@@ -11,7 +12,6 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
-#include <map>
 #include <utility>
 
 namespace {
@@ -43,9 +43,12 @@ RecordsDialog::RecordsDialog(QString local, QString server, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::RecordsDialog>()), localPath(std::move(local)),
       serverUrl(std::move(server))
 {
+    static_assert(Latest == RecordsReader::Latest);
     ui->setupUi(this);
     records = new QStandardItemModel(0, 4, this);
-    records->setHorizontalHeaderLabels({tr("Time"), tr("Unit"), tr("Bench"), tr("Outcome")});
+    // Times and days in UTC, as every bench and `quorix-cli records yield` count them.
+    records->setHorizontalHeaderLabels({tr("Time (UTC)"), tr("Unit"), tr("Bench"),
+                                        tr("Outcome")});
     filtered = new QSortFilterProxyModel(this);
     filtered->setSourceModel(records);
     filtered->setFilterKeyColumn(UnitColumn);
@@ -70,6 +73,9 @@ RecordsDialog::RecordsDialog(QString local, QString server, QWidget* parent)
             &RecordsDialog::showLines);
     connect(ui->button_reload, &QPushButton::clicked, this, &RecordsDialog::reload);
     connect(ui->button_close, &QPushButton::clicked, this, &QWidget::close);
+    reader = new RecordsReader(localPath, serverUrl, this);
+    connect(reader, &RecordsReader::latestRead, this, &RecordsDialog::showLatest);
+    connect(reader, &RecordsReader::unitRead, this, &RecordsDialog::showUnit);
     reload();
 }
 
@@ -81,86 +87,96 @@ QTableView& RecordsDialog::recordsTable() { return *ui->table_records; }
 QTableView& RecordsDialog::linesTable() { return *ui->table_lines; }
 YieldChart& RecordsDialog::chart() { return *ui->chart_yield; }
 
-// The server when one is named and answers; else this bench's store, with the server's trouble.
-bool RecordsDialog::openDatabase()
+bool RecordsDialog::isReading() const
 {
-    database.reset();
-    QString serverNote;
-    if (!serverUrl.isEmpty()) {
-        QString error;
-        if (const std::optional<ServerAddress> address = ParseServerUrl(serverUrl, error)) {
-            database.emplace(RecordDatabase::Server(*address));
-            if (database->open(error)) {
-                ui->label_source->setText(tr("Records of the line's server %1")
-                                              .arg(address->shown()));
-                return true;
-            }
-            database.reset();
-        }
-        serverNote = tr("The line's server cannot be read: %1").arg(error) + u'\n';
-    }
-    database.emplace(RecordDatabase::Local(localPath));
-    QString error;
-    if (database->open(error)) {
-        ui->label_source->setText(serverNote + tr("Records of this bench, kept in %1")
-                                                   .arg(QDir::toNativeSeparators(localPath)));
-        return true;
-    }
-    database.reset();
-    ui->label_source->setText(serverNote + tr("No records can be read: %1").arg(error));
-    return false;
+    return latestPending || unitPending.has_value();
 }
 
 void RecordsDialog::reload()
 {
+    latestPending = true;
+    ui->label_source->setText(serverUrl.isEmpty()
+                                  ? tr("Reading the records of this bench...")
+                                  : tr("Reading the records of the line's server..."));
+    reader->readLatest();
+    filterBy(ui->edit_filter->text());  // its older records again, after the latest
+}
+
+// The latest replace what was shown; where they come from is said above them.
+void RecordsDialog::showLatest(const LatestRecords& found)
+{
+    latestPending = false;
+    QString source;
+    if (found.fromServer) {
+        source = tr("Records of the line's server %1").arg(found.serverShown);
+    } else {
+        if (!found.serverError.isEmpty())
+            source = tr("The line's server cannot be read: %1").arg(found.serverError) + u'\n';
+        source += found.localError.isEmpty()
+                      ? tr("Records of this bench, kept in %1")
+                            .arg(QDir::toNativeSeparators(localPath))
+                      : tr("No records can be read: %1").arg(found.localError);
+    }
+    if (!found.readError.isEmpty())
+        source += u'\n' + found.readError;
+    ui->label_source->setText(source);
     entries.clear();
     records->removeRows(0, records->rowCount());
-    if (openDatabase()) {
-        RecordFilter latest;
-        latest.limit = Latest;
-        QString error;
-        if (std::optional<std::vector<RecordEntry>> found = database->find(latest, error))
-            addRecords(std::move(*found));
-        else
-            ui->label_source->setText(ui->label_source->text() + u'\n' + error);
-    }
-    filterBy(ui->edit_filter->text());
+    addRecords(found.records);
+    applyFilter();
+    noteReadDone();
+}
+
+void RecordsDialog::showUnit(const QString& label, const std::vector<RecordEntry>& found)
+{
+    if (unitPending == label)
+        unitPending.reset();
+    addRecords(found);
+    applyFilter();
+    noteReadDone();
+}
+
+void RecordsDialog::noteReadDone()
+{
+    if (!isReading())
+        emit readFinished();
 }
 
 // Adds the records not shown yet.
-void RecordsDialog::addRecords(std::vector<RecordEntry> found)
+void RecordsDialog::addRecords(const std::vector<RecordEntry>& found)
 {
     QSet<QString> known;
     for (const RecordEntry& entry : entries)
         known.insert(entry.id);
-    for (RecordEntry& entry : found) {
+    for (const RecordEntry& entry : found) {
         if (known.contains(entry.id))
             continue;
-        const QDateTime when = entry.time.toLocalTime();
+        const QDateTime when = entry.time.toUTC();
         QList<QStandardItem*> row{cell(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
                                   cell(entry.unit), cell(entry.bench),
                                   cell(outcomeWords(entry.outcome))};
         row[TimeColumn]->setData(int(entries.size()), EntryRole);
         row[TimeColumn]->setData(entry.time.toMSecsSinceEpoch(), WhenRole);
         known.insert(entry.id);
-        entries.push_back(std::move(entry));
+        entries.push_back(entry);
         records->appendRow(row);
     }
 }
 
 // The records whose label holds the text; a whole label also finds its records older than the
-// latest.
+// latest, which are read meanwhile and added when they come. Only the last label typed is read.
 void RecordsDialog::filterBy(const QString& text)
 {
-    if (database && !text.trimmed().isEmpty()) {
-        RecordFilter unit;
-        unit.unit = text;
-        unit.limit = Latest;
-        QString error;
-        if (std::optional<std::vector<RecordEntry>> found = database->find(unit, error))
-            addRecords(std::move(*found));
+    if (!text.trimmed().isEmpty()) {
+        unitPending = text;
+        reader->readUnit(text);
     }
-    filtered->setFilterFixedString(text);
+    applyFilter();
+}
+
+void RecordsDialog::applyFilter()
+{
+    filtered->setFilterFixedString(ui->edit_filter->text());
     // Rows the filter takes away leave the selection without a word: look again.
     if (!ui->table_records->selectionModel()->hasSelection() && filtered->rowCount() > 0)
         ui->table_records->selectRow(0);
@@ -194,23 +210,12 @@ void RecordsDialog::showLines()
 // How many are shown, and their units per day.
 void RecordsDialog::showCounts()
 {
-    std::map<QDate, DayYield> byDay;
+    std::vector<const RecordEntry*> shown;
     for (int row = 0; row < filtered->rowCount(); ++row) {
         const int index = filtered->index(row, TimeColumn).data(EntryRole).toInt();
-        const RecordEntry& entry = entries[std::size_t(index)];
-        DayYield& day = byDay[entry.time.toLocalTime().date()];
-        day.day = entry.time.toLocalTime().date();
-        if (entry.outcome == u"done")
-            ++day.done;
-        else if (entry.outcome == u"refused")
-            ++day.refused;
-        else
-            ++day.failed;
+        shown.push_back(&entries[std::size_t(index)]);
     }
-    std::vector<DayYield> days;
-    for (const auto& [date, day] : byDay)
-        days.push_back(day);
-    ui->chart_yield->setYields(days);
+    ui->chart_yield->setYields(YieldOf(shown));
     ui->label_count->setText(tr("%1 of %2 records shown").arg(filtered->rowCount())
                                  .arg(records->rowCount()));
 }

@@ -51,7 +51,7 @@ QString dayText(const QDate& day)
 YieldChart::YieldChart(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("yieldChart"));
-    setAccessibleName(tr("Units per day"));
+    setAccessibleName(tr("Units per UTC day"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     describe();
 }
@@ -122,6 +122,9 @@ void YieldChart::paintEvent(QPaintEvent* /*event*/)
                          words[i]);
         x += metrics.horizontalAdvance(words[i]) + 3 * Gap;
     }
+    // The day rule, at the legend's right end.
+    painter.drawText(QRect(x, 0, width() - x, line), Qt::AlignRight | Qt::AlignVCenter,
+                     tr("days in UTC"));
 
     const QRect bars(0, legendHeight() + line, width(), height() - legendHeight() - 2 * line);
     if (shown.empty()) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-// Units per day by how they ended: a bar per day with done, refused and failed stacked, the
+// Units per UTC day (the records' one day rule) by how they ended: a bar per day with done, refused and failed stacked, the
 // newest day on the right, under a legend. Failed is hatched as well as coloured, so the parts
 // tell apart without colour; a screen reader gets the figures as the chart's description.
 class YieldChart : public QWidget {
