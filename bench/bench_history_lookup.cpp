@@ -38,7 +38,9 @@ QString unitCase(const QString& concat)
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
-QString fillServer(int count)
+// Records first to last with their lines; a slice at a time, so no statement outlasts psql's
+// time limit on a busy machine.
+QString fillServer(int first, int last)
 {
     return QStringLiteral(
                "INSERT INTO records (id, time, unit, operator, host, bench, port, device, "
@@ -48,12 +50,12 @@ QString fillServer(int count)
                "'COM1', '/dev/ttyUSB0', 'usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0', 'A1B2C3', "
                "'/home/tech/line4.qxc', repeat('a', 64), E'st 1 0.00\\nst 2 100.00', CASE WHEN "
                "i % 20 = 0 THEN 'refused' ELSE 'done' END, '1.4.0' "
-               "FROM generate_series(1, %2) i;\n"
-               "INSERT INTO record_lines SELECT id, p, 'st ' || (p + 1) || ' 0.00', 'OK', true, 5 "
-               "FROM records, generate_series(0, 1) p;\n"
-               "VACUUM ANALYZE records; VACUUM ANALYZE record_lines;")
+               "FROM generate_series(%2, %3) i;\n"
+               "INSERT INTO record_lines SELECT md5(i::text)::uuid::text, p, 'st ' || (p + 1) || "
+               "' 0.00', 'OK', true, 5 FROM generate_series(%2, %3) i, generate_series(0, 1) p;")
         .arg(unitCase(QStringLiteral("||")))
-        .arg(count);
+        .arg(first)
+        .arg(last);
 }
 
 bool fillLocal(const QString& path, int count, QString& error)
@@ -229,8 +231,15 @@ int main(int argc, char** argv)
     QDir().mkpath(localFolder + QStringLiteral("/quorix"));
     QElapsedTimer filling;
     filling.start();
-    if (!server.sql(fillServer(count))) {
-        std::fprintf(stderr, "server not filled: %s\n", qPrintable(server.lastError()));
+    constexpr int Slice = 100000;
+    for (int first = 1; first <= count; first += Slice) {
+        if (!server.sql(fillServer(first, std::min(count, first + Slice - 1)))) {
+            std::fprintf(stderr, "server not filled: %s\n", qPrintable(server.lastError()));
+            return 1;
+        }
+    }
+    if (!server.sql(QStringLiteral("VACUUM ANALYZE records; VACUUM ANALYZE record_lines"))) {
+        std::fprintf(stderr, "server not analysed: %s\n", qPrintable(server.lastError()));
         return 1;
     }
     const double serverFill = double(filling.restart()) / 1000;

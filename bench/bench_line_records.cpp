@@ -4,9 +4,11 @@
 // their records to one PostgreSQL server. Prints the records per second the server took, the
 // time from each record's commit in its bench's store to its row on the server (median, p99,
 // worst), and whether anything was lost: N*U rows, N*U distinct ids, nothing left waiting.
-//   bench_line_records [benches=50] [units=100] [offline]
+//   bench_line_records [benches=50] [units=100] [run|offline|writer[:ms]]
 // "offline" runs the units with the server stopped, then starts it and runs `records sync` on
-// every bench at once: the server's rate for a line's backlog.
+// every bench at once: the server's rate for a line's backlog. "writer" leaves the devices out:
+// each bench is a bench_line_writer that writes its units' records with quorix-cli's own calls,
+// a unit every ms milliseconds or as fast as it goes, so the 2 cores go to the records alone.
 #include "cli_send.h"
 #include "line_server.h"
 #include "median.h"
@@ -109,25 +111,26 @@ bool ownHostNames()
            && probe.exitCode() == 0;
 }
 
-void startCli(Bench& bench, const QStringList& arguments, bool hostNames)
+// command: the program, then its arguments
+void startOnBench(Bench& bench, QStringList command, bool hostNames)
 {
     if (!hostNames) {
-        bench.process.start(QStringLiteral(QUORIX_CLI_PATH), arguments);
+        const QString program = command.takeFirst();
+        bench.process.start(program, command);
         return;
     }
     QStringList wrapped{QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
                         QStringLiteral("hostname \"$1\" && shift && exec \"$@\""),
-                        QStringLiteral("sh"), bench.name + QStringLiteral("-host"),
-                        QStringLiteral(QUORIX_CLI_PATH)};
-    bench.process.start(QStringLiteral("unshare"), wrapped + arguments);
+                        QStringLiteral("sh"), bench.name + QStringLiteral("-host")};
+    bench.process.start(QStringLiteral("unshare"), wrapped + command);
 }
 
 // Starts the command on every bench at once and waits for all; false when one failed.
 bool runOnEveryBench(std::vector<std::unique_ptr<Bench>>& benches,
-                     const std::function<QStringList(Bench&)>& arguments, bool hostNames)
+                     const std::function<QStringList(Bench&)>& command, bool hostNames)
 {
     for (auto& bench : benches)
-        startCli(*bench, arguments(*bench), hostNames);
+        startOnBench(*bench, command(*bench), hostNames);
     bool allWell = true;
     for (auto& bench : benches) {
         if (!bench->process.waitForFinished(ProcessWaitMs) || bench->process.exitCode() != 0) {
@@ -146,7 +149,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int benchCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int units = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
-    const bool offline = argc > 3 && QByteArray(argv[3]) == "offline";
+    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("run");
+    const bool offline = mode == QLatin1String("offline");
+    const bool writer = mode.startsWith(QLatin1String("writer"));
+    const QString intervalMs = QString::number(mode.section(':', 1).toInt());
     QTemporaryDir scratch;
     PostgresServer server;
     QString error;
@@ -173,7 +179,7 @@ int main(int argc, char** argv)
         bench->device = std::make_unique<SimDevice>(options);
         QFile labels(bench->folder + QStringLiteral("/labels.txt"));
         QDir().mkpath(bench->folder);
-        if (!bench->device->start() || !prepareStore(bench->store, error)
+        if ((!writer && !bench->device->start()) || !prepareStore(bench->store, error)
             || !labels.open(QIODevice::WriteOnly)) {
             std::fprintf(stderr, "%s not set up: %s\n", qPrintable(role), qPrintable(error));
             return 1;
@@ -193,8 +199,12 @@ int main(int argc, char** argv)
     }
     QElapsedTimer wall;
     wall.start();
-    const bool ran = runOnEveryBench(benches, [](Bench& bench) {
-        return QStringList{QStringLiteral("run"), QStringLiteral(QUORIX_START_FILE),
+    const bool ran = runOnEveryBench(benches, [&](Bench& bench) {
+        if (writer)
+            return QStringList{QStringLiteral(BENCH_LINE_WRITER_PATH), QString::number(units),
+                               intervalMs};
+        return QStringList{QStringLiteral(QUORIX_CLI_PATH), QStringLiteral("run"),
+                           QStringLiteral(QUORIX_START_FILE),
                            QStringLiteral("--port"),
                            QString::fromStdString(bench.device->devicePath()),
                            QStringLiteral("--record"), bench.folder + "/units.jsonl"};
@@ -212,7 +222,8 @@ int main(int argc, char** argv)
         // What the runs left: every bench at once, as after a server came back.
         syncs = benchCount;
         if (!runOnEveryBench(benches, [](Bench&) {
-                return QStringList{QStringLiteral("records"), QStringLiteral("sync")};
+                return QStringList{QStringLiteral(QUORIX_CLI_PATH), QStringLiteral("records"),
+                                   QStringLiteral("sync")};
             }, hostNames))
             std::fprintf(stderr, "a records sync failed\n");
     }
@@ -248,8 +259,9 @@ int main(int argc, char** argv)
         lastCommit = std::max(lastCommit, *commit);
     }
     const QStringList count = counts.empty() ? QStringList{} : counts.front();
-    std::printf("benches: %d x %d units (%s), host names %s, runs %s in %.1f s\n", benchCount,
+    std::printf("benches: %d x %d units (%s%s), host names %s, runs %s in %.1f s\n", benchCount,
                 units, offline ? "server stopped during the runs" : "server up",
+                writer ? qPrintable(", no devices: a unit every " + intervalMs + " ms") : "",
                 hostNames ? "own" : "shared", ran ? "all ended with status 0" : "NOT all well",
                 runSeconds);
     std::printf("server rows: %s, distinct ids: %s, benches: %s, hosts: %s, lines: %s "

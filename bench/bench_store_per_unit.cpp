@@ -3,8 +3,8 @@
 // the store and without it, for many units in one process as a run does; the store grows as it
 // goes. Prints median, p99 and worst per unit of each, and their difference.
 //   bench_store_per_unit [units=1000]
+#include "done_report.h"
 #include "median.h"
-#include "port_run.h"
 #include "record_file.h"
 #include "station_context.h"
 #include "unit_run.h"
@@ -20,27 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The start configuration's seven lines, each answered "OK", as a port's report holds them.
-PortReport doneReport(const QStringList& values)
-{
-    PortReport report;
-    report.portName = "/dev/pts/7";
-    for (const QString& value : values) {
-        ExchangeRecord line;
-        line.when = std::chrono::system_clock::now();
-        line.portName = report.portName;
-        line.devicePath = report.portName;
-        line.sent = value.toStdString();
-        line.answer = "OK";
-        line.received = "OK\r\n";
-        line.duration = std::chrono::milliseconds(6);
-        report.exchanges.push_back(line);
-    }
-    report.result = TransferResult(report.exchanges, int(values.size()));
-    report.result.devicePath = report.portName;
-    return report;
-}
 
 double worst(const std::vector<double>& values)
 {
@@ -64,9 +43,8 @@ int main(int argc, char** argv)
         return 1;
     qputenv("XDG_STATE_HOME", scratch.path().toUtf8());
     qunsetenv("QUORIX_RECORDS_SERVER");
-    const QStringList values = {"st 1 0.00", "st 2 100.00", "st 3 0.00", "st 4 100.00",
-                                "ee 1",      "em 1",        "cf 0"};
-    const std::vector<PortReport> reports{doneReport(values)};
+    const QStringList values = StartValues();
+    const std::vector<PortReport> reports{DoneReport(values)};
     const QString recordPath = scratch.filePath(QStringLiteral("units.jsonl"));
     Recording recording{RecordFile(recordPath, *RecordFile::formatOf(recordPath)), StationContext(
                             QStringLiteral("/home/tech/line4.qxc"), QByteArray("line4")), nullptr};
