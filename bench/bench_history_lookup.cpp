@@ -162,20 +162,38 @@ void printLookups(const char* what, const Lookups& lookups)
                 lookups.ms.size());
 }
 
-// One store's lookups: the first one, the unit with twenty records, single ones, an absent one.
-bool timeStore(RecordDatabase store, int count, int runs)
+// One store's lookups: the first on each of many fresh connections (as each `quorix-cli
+// history` makes one), then on one connection the unit with twenty records, single ones, an
+// absent one.
+bool timeStore(const std::function<RecordDatabase()>& connect, int count, int runs)
 {
     QString error;
-    QElapsedTimer opening;
-    opening.start();
+    Lookups fresh;
+    std::vector<double> openMs;
+    QString name;
+    for (int run = 0; run < std::max(10, runs / 10) && !fresh.failed; ++run) {
+        RecordDatabase store = connect();
+        QElapsedTimer opening;
+        opening.start();
+        if (!store.open(error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        openMs.push_back(double(opening.nsecsElapsed()) / 1e6);
+        name = store.name();
+        const Lookups first = timeLookups(store, 1, [](int) { return HotUnit; });
+        fresh.ms.insert(fresh.ms.end(), first.ms.begin(), first.ms.end());
+        fresh.found = first.found;
+        fresh.failed = first.failed;
+    }
+    std::printf("%s: opened (connection and schema check) in %.1f ms median\n",
+                qPrintable(name), median(openMs));
+    RecordDatabase store = connect();
     if (!store.open(error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
-    std::printf("%s: opened in %.1f ms\n", qPrintable(store.name()),
-                double(opening.nsecsElapsed()) / 1e6);
     QRandomGenerator random(4711);
-    const Lookups first = timeLookups(store, 1, [](int) { return HotUnit; });
     const Lookups hot = timeLookups(store, runs, [](int) { return HotUnit; });
     const Lookups single = timeLookups(store, runs, [&](int) {
         return QStringLiteral("U-%1").arg(1 + random.bounded(count - 1));
@@ -183,11 +201,11 @@ bool timeStore(RecordDatabase store, int count, int runs)
     const Lookups absent = timeLookups(store, runs, [](int run) {
         return QStringLiteral("SN-NONE-%1").arg(run);
     });
-    printLookups("first lookup of SN-4711", first);
+    printLookups("SN-4711, first on a fresh connection", fresh);
     printLookups("SN-4711 again and again", hot);
     printLookups("a random single unit each time", single);
     printLookups("a unit that has no record", absent);
-    return !first.failed && !hot.failed && !single.failed && !absent.failed;
+    return !fresh.failed && !hot.failed && !single.failed && !absent.failed;
 }
 
 void timeHistoryProgram(const QProcessEnvironment& environment, const char* what)
@@ -255,8 +273,9 @@ int main(int argc, char** argv)
     std::printf("server's plan:\n%s\nlocal store's plan:\n%s", qPrintable(plan.value_or("?")),
                 qPrintable(localPlan(localPath)));
     const auto address = ParseServerUrl(server.url(reader), error);
-    const bool timed = address && timeStore(RecordDatabase::Server(*address), count, runs)
-                       && timeStore(RecordDatabase::Local(localPath), count, runs);
+    const bool timed =
+        address && timeStore([&] { return RecordDatabase::Server(*address); }, count, runs)
+        && timeStore([&] { return RecordDatabase::Local(localPath); }, count, runs);
     // The whole program: the server's records with an empty local store beside it, then the
     // bench's own filled store with no server named.
     QProcessEnvironment environment =
