@@ -240,7 +240,21 @@ int main(int argc, char** argv)
     const auto outcomes = ServerRows(
         server, QStringLiteral("SELECT outcome, count(*) FROM records GROUP BY 1 ORDER BY 2 DESC"),
         error);
+    // Until a bench has its connection to the server, its records wait for it as well.
+    QHash<QString, double> firstArrivalOfBench;
+    for (const QStringList& row : rows) {
+        const double arrived = row.value(1).toDouble();
+        auto first = firstArrivalOfBench.find(row.value(4));
+        if (first == firstArrivalOfBench.end())
+            firstArrivalOfBench.insert(row.value(4), arrived);
+        else
+            *first = std::min(*first, arrived);
+    }
+    double everyBenchConnected = 0;
+    for (const double arrived : std::as_const(firstArrivalOfBench))
+        everyBenchConnected = std::max(everyBenchConnected, arrived);
     std::vector<double> fromCommit;
+    std::vector<double> connected;  // committed once every bench had forwarded its first
     std::vector<double> fromUnitStart;
     double firstArrival = 1e300, lastArrival = 0, firstCommit = 1e300, lastCommit = 0;
     int unmatched = 0;
@@ -255,6 +269,8 @@ int main(int argc, char** argv)
             continue;
         }
         fromCommit.push_back(arrived - *commit);
+        if (*commit > everyBenchConnected)
+            connected.push_back(arrived - *commit);
         firstCommit = std::min(firstCommit, *commit);
         lastCommit = std::max(lastCommit, *commit);
     }
@@ -284,6 +300,10 @@ int main(int argc, char** argv)
                 "worst %.1f ms\n",
                 median(fromCommit), percentile(fromCommit, 0.99),
                 fromCommit.empty() ? -1.0 : *std::max_element(fromCommit.begin(), fromCommit.end()));
+    std::printf("  of the %zu committed once every bench had forwarded its first: median %.1f "
+                "ms, p99 %.1f ms, worst %.1f ms\n",
+                connected.size(), median(connected), percentile(connected, 0.99),
+                percentile(connected, 1.0));
     std::printf("the unit's start (the record's time) to the row: median %.1f ms, p99 %.1f ms\n",
                 median(fromUnitStart), percentile(fromUnitStart, 0.99));
     const bool whole = count.value(0).toInt() == benchCount * units
