@@ -4,7 +4,7 @@
 // their records to one PostgreSQL server. Prints the records per second the server took, the
 // time from each record's commit in its bench's store to its row on the server (median, p99,
 // worst), and whether anything was lost: N*U rows, N*U distinct ids, nothing left waiting.
-//   bench_line_records [benches=50] [units=100] [run|offline|writer[:ms]]
+//   bench_line_records [benches=50] [units=100] [writer[:ms]] [offline]
 // "offline" runs the units with the server stopped, then starts it and runs `records sync` on
 // every bench at once: the server's rate for a line's backlog. "writer" leaves the devices out:
 // each bench is a bench_line_writer that writes its units' records with quorix-cli's own calls,
@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,10 +150,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int benchCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int units = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
-    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("run");
-    const bool offline = mode == QLatin1String("offline");
-    const bool writer = mode.startsWith(QLatin1String("writer"));
-    const QString intervalMs = QString::number(mode.section(':', 1).toInt());
+    const QStringList modes = app.arguments().mid(3);
+    const bool offline = modes.contains(QLatin1String("offline"));
+    const QString writerMode = modes.filter(QRegularExpression(QStringLiteral("^writer"))).value(0);
+    const bool writer = !writerMode.isEmpty();
+    const QString intervalMs = QString::number(writerMode.section(':', 1).toInt());
     QTemporaryDir scratch;
     PostgresServer server;
     QString error;
