@@ -272,6 +272,13 @@ int main(int argc, char** argv)
                                      .arg(HotUnit));
     std::printf("server's plan:\n%s\nlocal store's plan:\n%s", qPrintable(plan.value_or("?")),
                 qPrintable(localPlan(localPath)));
+    // The same query twice in a new server process: what its first planning costs.
+    const QString hotQuery = QStringLiteral("SELECT count(*) FROM (SELECT * FROM records WHERE "
+                                            "unit = '%1' ORDER BY time DESC, id DESC) r;\n")
+                                 .arg(HotUnit);
+    const auto timing = server.sql(QStringLiteral("\\timing on\n") + hotQuery + hotQuery);
+    std::printf("psql in a new connection, the query twice:\n%s\n",
+                qPrintable(timing.value_or("?")));
     const auto address = ParseServerUrl(server.url(reader), error);
     const bool timed =
         address && timeStore([&] { return RecordDatabase::Server(*address); }, count, runs)
