@@ -73,9 +73,15 @@ int main(int argc, char** argv)
                 openMs);
     print("record file and store:", withStore);
     print("record file alone:", fileOnly);
-    std::printf("  the store adds: median %.3f ms, p99 %.3f ms per unit (goal under 5 ms)\n",
+    // unit by unit against the unit written beside it without the store
+    std::vector<double> added;
+    for (std::size_t i = 0; i < withStore.size() && i < fileOnly.size(); ++i)
+        added.push_back(withStore[i] - fileOnly[i]);
+    std::printf("  the store adds: median %.3f ms, p99 %.3f ms per unit (goal under 5 ms); "
+                "unit by unit against its neighbour: median %.3f ms, p99 %.3f ms\n",
                 median(withStore) - median(fileOnly),
-                percentile(withStore, 0.99) - percentile(fileOnly, 0.99));
+                percentile(withStore, 0.99) - percentile(fileOnly, 0.99), median(added),
+                percentile(added, 0.99));
     std::printf("  store file: %lld kB (with its journal: %lld kB)\n",
                 QFile(scratch.filePath("quorix/records.sqlite")).size() / 1024,
                 (QFile(scratch.filePath("quorix/records.sqlite")).size()
