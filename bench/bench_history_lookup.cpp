@@ -158,7 +158,7 @@ void printLookups(const char* what, const Lookups& lookups)
 {
     std::printf("  %-44s %zu records: median %.2f ms, p99 %.2f ms, worst %.2f ms (%zu lookups)\n",
                 what, lookups.found, median(lookups.ms), percentile(lookups.ms, 0.99),
-                lookups.ms.empty() ? -1.0 : *std::max_element(lookups.ms.begin(), lookups.ms.end()),
+                percentile(lookups.ms, 1.0),
                 lookups.ms.size());
 }
 

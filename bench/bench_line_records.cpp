@@ -152,7 +152,8 @@ int main(int argc, char** argv)
     const int units = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
     const QStringList modes = app.arguments().mid(3);
     const bool offline = modes.contains(QLatin1String("offline"));
-    const QString writerMode = modes.filter(QRegularExpression(QStringLiteral("^writer"))).value(0);
+    const QString writerMode =
+        modes.filter(QRegularExpression(QStringLiteral("^writer"))).value(0);
     const bool writer = !writerMode.isEmpty();
     const QString intervalMs = QString::number(writerMode.section(':', 1).toInt());
     QTemporaryDir scratch;
@@ -288,7 +289,8 @@ int main(int argc, char** argv)
                 qPrintable(count.value(2)), qPrintable(count.value(3)),
                 qPrintable(count.value(4)), benchCount * units);
     for (const QStringList& outcome : outcomes)
-        std::printf("  outcome %s: %s\n", qPrintable(outcome.value(0)), qPrintable(outcome.value(1)));
+        std::printf("  outcome %s: %s\n", qPrintable(outcome.value(0)),
+                    qPrintable(outcome.value(1)));
     std::printf("local stores: %lld records committed, %d waited after the runs, %d wait now "
                 "(%d records sync runs); server rows without a local commit: %d\n",
                 qlonglong(committed.size()), waitingAfterRun, waiting, syncs, unmatched);
@@ -301,7 +303,7 @@ int main(int argc, char** argv)
     std::printf("commit on the bench to the row on the server: median %.1f ms, p99 %.1f ms, "
                 "worst %.1f ms\n",
                 median(fromCommit), percentile(fromCommit, 0.99),
-                fromCommit.empty() ? -1.0 : *std::max_element(fromCommit.begin(), fromCommit.end()));
+                percentile(fromCommit, 1.0));
     std::printf("  of the %zu committed once every bench had forwarded its first: median %.1f "
                 "ms, p99 %.1f ms, worst %.1f ms\n",
                 connected.size(), median(connected), percentile(connected, 0.99),
