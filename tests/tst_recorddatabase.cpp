@@ -102,6 +102,7 @@ private slots:
     void labelWithAByteNotText();
     void sameRecordTwice();
     void twoConnectionsShareTheFile();
+    void commitWaitsNotForTheDisk();
     void newerSchemaLeftAlone();
     void damagedStore_data();
     void damagedStore();
@@ -397,6 +398,26 @@ void TestRecordDatabase::twoConnectionsShareTheFile()
     QVERIFY(second.add({entry("two", Monday.addSecs(1))}, s.error));
     QCOMPARE(unitsOf(*s.store.find({}, s.error)), (QStringList{"two", "one"}));
     QCOMPARE(second.waitingState(s.error).count, 2);
+}
+
+// A unit must not wait for the disk: the store's own connection leaves the flush to the
+// journal's checkpoints.
+void TestRecordDatabase::commitWaitsNotForTheDisk()
+{
+    OpenStore s;
+    QVERIFY2(s.opened, qPrintable(s.error));
+    QVERIFY2(s.store.add({entry("one", Monday)}, s.error), qPrintable(s.error));
+    QStringList storeConnections;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        if (QSqlDatabase::database(name, false).databaseName() == s.path)
+            storeConnections << name;
+    }
+    QCOMPARE(storeConnections.size(), 1);
+    QSqlQuery query(QSqlDatabase::database(storeConnections.front(), false));
+    QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+    QVERIFY(query.exec(QStringLiteral("PRAGMA synchronous")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);  // NORMAL: flushed at checkpoints, not per commit
 }
 
 // A store made by a later program is read by nobody here and changed by nothing.

@@ -165,8 +165,12 @@ bool RecordDatabase::openLocal(QString& error)
         database.close();
         return false;
     }
+    // A commit goes to the journal without waiting for the disk (a wait per unit cost more
+    // than the unit's own record file): a killed program loses nothing, and a power cut at most
+    // the last units, as it may of the record file, never the store as a whole.
     QSqlQuery journal(database);
-    if (!RunPlain(journal, QStringLiteral("PRAGMA journal_mode = WAL")))
+    if (!RunPlain(journal, QStringLiteral("PRAGMA journal_mode = WAL"))
+        || !RunPlain(journal, QStringLiteral("PRAGMA synchronous = NORMAL")))
         failure = journal.lastError();
     journal.finish();
     if (!failure.isValid() && schema->version < SchemaVersion)
