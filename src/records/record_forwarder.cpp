@@ -3,6 +3,7 @@
 #include "record_database.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -93,7 +94,7 @@ RecordForwarder::RecordForwarder(QString localPath, ServerAddress server, Report
     shared->localPath = std::move(localPath);
     shared->server = std::move(server);
     shared->report = std::move(report);
-    thread = std::thread([state = shared] {
+    thread.reset(QThread::create([state = shared] {
         std::optional<RecordDatabase> localStore;
         std::optional<RecordDatabase> serverStore;
         std::chrono::seconds retry{0};
@@ -132,7 +133,8 @@ RecordForwarder::RecordForwarder(QString localPath, ServerAddress server, Report
         std::lock_guard lock(state->mutex);
         state->finished = true;
         state->changed.notify_all();
-    });
+    }));
+    thread->start();
 }
 
 RecordForwarder::~RecordForwarder()
@@ -144,9 +146,9 @@ RecordForwarder::~RecordForwarder()
     lock.unlock();
     { std::lock_guard reportLock(shared->reporting); }
     if (ended)
-        thread.join();
+        thread->wait();
     else
-        thread.detach();
+        (void)thread.release();  // left to end on its own; it holds only the shared state
 }
 
 void RecordForwarder::kick()

@@ -4,6 +4,7 @@
 #include "server_address.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <chrono>
 #include <condition_variable>
@@ -80,7 +81,7 @@ RecordsReader::RecordsReader(QString localPath, QString serverUrl, QObject* pare
     shared->localPath = std::move(localPath);
     shared->serverUrl = std::move(serverUrl);
     shared->receiver = this;
-    thread = std::thread([state = shared] {
+    thread.reset(QThread::create([state = shared] {
         std::optional<RecordDatabase> store;
         for (;;) {
             bool latest = false;
@@ -123,7 +124,8 @@ RecordsReader::RecordsReader(QString localPath, QString serverUrl, QObject* pare
         std::lock_guard lock(state->mutex);
         state->finished = true;
         state->changed.notify_all();
-    });
+    }));
+    thread->start();
 }
 
 RecordsReader::~RecordsReader()
@@ -138,9 +140,9 @@ RecordsReader::~RecordsReader()
     const bool ended = shared->changed.wait_for(lock, StopWait, [&] { return shared->finished; });
     lock.unlock();
     if (ended)
-        thread.join();
+        thread->wait();
     else
-        thread.detach();
+        (void)thread.release();  // left to end on its own; it holds only the shared state
 }
 
 void RecordsReader::readLatest()
