@@ -3,7 +3,6 @@
 #include "record_database.h"
 
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -94,7 +93,7 @@ RecordForwarder::RecordForwarder(QString localPath, ServerAddress server, Report
     shared->localPath = std::move(localPath);
     shared->server = std::move(server);
     shared->report = std::move(report);
-    thread.reset(QThread::create([state = shared] {
+    thread = std::thread([state = shared] {
         std::optional<RecordDatabase> localStore;
         std::optional<RecordDatabase> serverStore;
         std::chrono::seconds retry{0};
@@ -133,8 +132,7 @@ RecordForwarder::RecordForwarder(QString localPath, ServerAddress server, Report
         std::lock_guard lock(state->mutex);
         state->finished = true;
         state->changed.notify_all();
-    }));
-    thread->start();
+    });
 }
 
 RecordForwarder::~RecordForwarder()
@@ -146,9 +144,9 @@ RecordForwarder::~RecordForwarder()
     lock.unlock();
     { std::lock_guard reportLock(shared->reporting); }
     if (ended)
-        thread->wait();
+        thread.join();
     else
-        (void)thread.release();  // left to end on its own; it holds only the shared state
+        thread.detach();
 }
 
 void RecordForwarder::kick()

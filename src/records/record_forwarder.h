@@ -7,8 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-
-class QThread;
+#include <thread>
 
 // Forwards the bench's waiting records to the line's server, in its own thread with its own
 // connections, so a server that is down, slow or refusing never holds a unit back. A forward that
@@ -34,7 +33,5 @@ public:
 private:
     struct Shared;  // with the thread, which may outlive this object when a server hangs
     std::shared_ptr<Shared> shared;
-    // Qt's own thread, not one Qt adopts: Qt SQL's connections live in it, and with an adopted
-    // thread the Windows program crashed now and then at its end (seen under Wine).
-    std::unique_ptr<QThread> thread;
+    std::thread thread;
 };

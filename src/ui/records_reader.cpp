@@ -4,7 +4,6 @@
 #include "server_address.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <chrono>
 #include <condition_variable>
@@ -81,7 +80,7 @@ RecordsReader::RecordsReader(QString localPath, QString serverUrl, QObject* pare
     shared->localPath = std::move(localPath);
     shared->serverUrl = std::move(serverUrl);
     shared->receiver = this;
-    thread.reset(QThread::create([state = shared] {
+    thread = std::thread([state = shared] {
         std::optional<RecordDatabase> store;
         for (;;) {
             bool latest = false;
@@ -124,8 +123,7 @@ RecordsReader::RecordsReader(QString localPath, QString serverUrl, QObject* pare
         std::lock_guard lock(state->mutex);
         state->finished = true;
         state->changed.notify_all();
-    }));
-    thread->start();
+    });
 }
 
 RecordsReader::~RecordsReader()
@@ -140,9 +138,9 @@ RecordsReader::~RecordsReader()
     const bool ended = shared->changed.wait_for(lock, StopWait, [&] { return shared->finished; });
     lock.unlock();
     if (ended)
-        thread->wait();
+        thread.join();
     else
-        (void)thread.release();  // left to end on its own; it holds only the shared state
+        thread.detach();
 }
 
 void RecordsReader::readLatest()

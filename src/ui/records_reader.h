@@ -6,9 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 // What one reading of the latest records found, and where.
 struct LatestRecords {
@@ -43,5 +42,5 @@ signals:
 private:
     struct Shared;  // with the thread, which may outlive this object while a server hangs
     std::shared_ptr<Shared> shared;
-    std::unique_ptr<QThread> thread;  // Qt's own, as the record forwarder's
+    std::thread thread;
 };
